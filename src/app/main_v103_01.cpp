@@ -1,0 +1,22 @@
+// Edition V1.03-01: the service tool with status, programming and
+// special-programming tabs, device search and firmware upgrade.
+#include "platform/qt_question_box.h"
+#include "platform/qt_serial_port.h"
+#include "platform/qt_timer.h"
+#include "platform/system_port_list.h"
+#include "window/main_window.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  tavir::QtTimerFactory timers;
+  tavir::QtSerialPort port(timers);
+  tavir::QtQuestionBox question;
+  tavir::SystemPortList ports;
+  tavir::TForm1 form({timers, port, question, ports});
+  question.setParent(&form);
+  form.FormCreate();
+  form.show();
+  return app.exec();
+}

@@ -1,0 +1,197 @@
+#include "common/control_names.h"
+#include "common/format.h"
+#include "common/texts.h"
+#include "link/modbus_link.h"
+
+namespace tavir {
+
+void ModbusLink::ComPort1RxChar() {
+  // A later read of the same transaction starts at byte 0 again: the last read wins.
+  s_.RxCount = static_cast<uint16_t>(port_.read(s_.FrameBuffer.data(), s_.ExpectedReplyLength));
+  timerRx_->setInterval(5);
+  timerRx_->setEnabled(true);
+}
+
+void ModbusLink::Timer_RxTimer() {
+  timerRx_->setEnabled(false);
+  if (s_.LinkMode != lmUpgrade && s_.LinkMode != lmSearch) closePort();
+  v_.log.setColor(LogColor::Blue);
+
+  if (s_.RxCount != 0) {
+    if (HandleBootloaderAck && HandleBootloaderAck() == 255) return;
+    if (CheckReplyCrc()) {
+      ShowReceivedFrame();
+    } else if (s_.LinkMode == lmUpgrade) {
+      ReportLinkError(250);
+    } else if (s_.LinkMode == lmSearch) {
+      ReportLinkError(254);
+    } else if (s_.LinkMode == lmCyclicStatus) {
+      ReportLinkError(16);
+    } else {
+      s_.LinkMode = lmIdle;
+      s_.RequestKind = rkFailed;
+      closePort();
+      ShowReceivedFrame();
+      ReportLinkError(16);
+    }
+  } else {
+    if (s_.LinkMode == lmUpgrade) {
+      ReportLinkError(250);
+    } else if (s_.LinkMode == lmSearch) {
+      ReportLinkError(254);
+    } else if (s_.LinkMode == lmCyclicStatus) {
+      ReportLinkError(17);
+    } else {
+      s_.LinkMode = lmIdle;
+      closePort();
+      ReportLinkError(17);
+    }
+  }
+
+  s_.RxCount = 0;
+  s_.RequestKind = rkNone;
+  s_.ParamsLoading = 0;
+
+  if (s_.CommandDeferred == 1) {
+    s_.CommandDeferred = 0;
+    timerWait_->setEnabled(true);
+  } else if (s_.LinkMode != lmIdle) {
+    timerProgramm_->setEnabled(true);
+  }
+}
+
+void ModbusLink::ShowReceivedFrame() {
+  v_.log.deleteLast();
+  constexpr int kRow = 33;
+  for (int start = 0; start < s_.RxCount; start += kRow) {
+    QString row = start == 0 ? text::kRxPrefix : text::kRxContinuation;
+    for (int i = start; i < s_.RxCount && i < start + kRow; ++i) row += ByteToHex(s_.FrameBuffer[i]) + QLatin1Char(' ');
+    v_.log.add(row);
+  }
+  DecodeReply();
+}
+
+void ModbusLink::installDefaultDispatch() {
+  setWriteAck(rkAddressWrite, [this] { OnAddressWritten(); });
+  setWriteAck(rkBaudWrite, [this] { OnDeviceBaudWritten(); });
+  setWriteAck(rkStatus, [this] { OnFactoryResetDone(); });
+}
+
+void ModbusLink::DecodeReply() {
+  const uint8_t function = s_.FrameBuffer[1];
+  switch (function) {
+  case 0x03:
+    if (auto it = readDecoders_.find(s_.RequestKind); it != readDecoders_.end()) s_.RequestKind = it->second();
+    if (s_.RequestKind != rkFailed) v_.log.add(text::kOk);
+    break;
+  case 0x06:
+    if (auto it = writeAcks_.find(s_.RequestKind); it != writeAcks_.end()) it->second();
+    if (s_.RequestKind != rkFailed) v_.log.add(text::kOk);
+    break;
+  case 0x10:
+    if (s_.RequestKind != rkFailed) v_.log.add(text::kOk);
+    break;
+  case 0x83:
+  case 0x86:
+  case 0x90:
+    v_.log.add(text::kError);
+    break;
+  default:
+    break;
+  }
+}
+
+void ModbusLink::setDevicePanel(const QString& prefix, const QString& address) {
+  v_.panels.setPanel(2, prefix + address + text::kBaudInfix + text::speedText(s_.BaudCode));
+}
+
+void ModbusLink::checkBaudItem(uint8_t baudCode) {
+  for (const auto& item : name::kBaudItems) v_.controls.setChecked(item, false);
+  v_.controls.setChecked(name::kBaudItems[baudCode], true);
+  v_.panels.setPanel(1, text::kBaudRatePrefix + text::speedText(baudCode));
+  port_.setBaudRate(text::speedOf(baudCode));
+}
+
+void ModbusLink::OnAddressWritten() {
+  s_.DeviceAddress = s_.FrameBuffer[5];
+  v_.controls.setValue(name::kCurrentAddress, s_.DeviceAddress);
+  v_.controls.setText(name::kAddressLabel, text::kAddressLabelPrefix + FormatZeroPadded(s_.DeviceAddress, 3));
+  setDevicePanel(text::kDeviceLatinA, FormatZeroPadded(s_.DeviceAddress, 3));
+}
+
+void ModbusLink::OnDeviceBaudWritten() {
+  const int code = s_.FrameBuffer[5] - 1;
+  s_.BaudCode = static_cast<uint8_t>(code < 0 || code > 7 ? 3 : code);
+  setDevicePanel(text::kDeviceCyrillicA, QString::number(s_.DeviceAddress));
+  if (v_.question.askYesNo(text::kAskChangePcBaud)) checkBaudItem(s_.BaudCode);
+}
+
+void ModbusLink::OnFactoryResetDone() {
+  s_.DeviceAddress = 247;
+  v_.controls.setValue(name::kCurrentAddress, 247);
+  v_.controls.setText(name::kAddressLabel, text::kAddressLabelPrefix + QStringLiteral("247"));
+  s_.BaudCode = 3;
+  v_.panels.setPanel(2, text::kStartDevicePanel);
+  checkBaudItem(3);
+}
+
+void ModbusLink::RestorePortBaud() {
+  int checked = -1;
+  for (int i = 0; i < name::kBaudItems.size(); ++i)
+    if (v_.controls.isChecked(name::kBaudItems[i])) checked = i;
+  if (checked >= 0) port_.setBaudRate(text::speedOf(checked));
+  if (s_.BaudCode > 7) s_.BaudCode = 3;
+  setDevicePanel(text::kDeviceCyrillicA, FormatZeroPadded(s_.DeviceAddress, 3));
+}
+
+void ModbusLink::ReportLinkError(uint8_t code) {
+  switch (code) {
+  case 16:
+    v_.log.setColor(LogColor::Blue);
+    v_.log.add(text::kCrcError);
+    break;
+  case 17:
+    v_.log.setColor(LogColor::Blue);
+    v_.log.add(text::kTimeOut);
+    break;
+  case 250:
+    ++s_.UpgradeErrorCount;
+    v_.panels.setPanel(2, text::kUpgradeErrors + FormatZeroPadded(s_.UpgradeErrorCount, 2));
+    if (s_.UpgradeErrorCount > 5) {
+      RestorePortBaud();
+      v_.controls.setVisible(name::kProgressBar, false);
+      v_.log.setColor(LogColor::Blue);
+      v_.log.clear();
+      v_.log.add(text::kUpgradeHeader);
+      v_.log.add(text::kUpgradeNoAnswer);
+      v_.log.add(text::kUpgradeRestartHint);
+      v_.log.add(text::kUpgradePortHint);
+      v_.controls.setVisible(name::kLog, true);
+      v_.controls.setVisible(name::kUpgradeLog, false);
+      v_.controls.setEnabled(name::kPageControl, true);
+      v_.controls.setEnabled(name::kUpgradeMenu, true);
+      v_.controls.setEnabled(name::kSearchMenu, true);
+      s_.LinkMode = lmIdle;
+      closePort();
+    }
+    break;
+  case 254:
+    if (s_.DeviceAddress >= 247) {
+      s_.LinkMode = lmIdle;
+      closePort();
+      v_.log.add(text::kNotFound);
+      v_.controls.setVisible(name::kProgressBar, false);
+      v_.controls.setEnabled(name::kPageControl, true);
+      v_.controls.setEnabled(name::kConnectionMenu, true);
+      v_.controls.setEnabled(name::kUpgradeMenu, true);
+      v_.controls.setText(name::kSearchStart, text::kSearchStartCaption);
+      v_.controls.setValue(name::kCurrentAddress, s_.DeviceAddress);
+      v_.controls.setFocus(name::kMenuBar);
+    }
+    break;
+  default:
+    break;
+  }
+}
+
+} // namespace tavir

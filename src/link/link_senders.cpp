@@ -1,0 +1,87 @@
+#include "common/control_names.h"
+#include "common/format.h"
+#include "common/texts.h"
+#include "link/crc.h"
+#include "link/modbus_link.h"
+
+namespace tavir {
+
+ModbusLink::ModbusLink(LinkState& state, TimerFactory& timers, SerialPort& port, Views views)
+    : s_(state), port_(port), v_(views), timerRx_(timers.createTimer("Timer_Rx", 5)),
+      timerProgramm_(timers.createTimer("Timer_Programm", 20)), timerWait_(timers.createTimer("Timer_Wait", 20)) {
+  timerRx_->setOnTimer([this] { Timer_RxTimer(); });
+  timerProgramm_->setOnTimer([this] { Timer_ProgrammTimer(); });
+  port_.setReadLimit([this] { return static_cast<int>(s_.ExpectedReplyLength); });
+  port_.onRxChar = [this] { ComPort1RxChar(); };
+  installDefaultDispatch();
+  installDefaultSteps();
+}
+
+ModbusLink::~ModbusLink() { port_.onRxChar = nullptr; }
+
+bool ModbusLink::CheckReplyCrc() const {
+  // A one-byte reply cannot carry a CRC; two bytes are checked against the CRC of nothing.
+  if (s_.RxCount < 2) return false;
+  const uint16_t n = s_.RxCount - 2;
+  const uint16_t got = static_cast<uint16_t>(s_.FrameBuffer[n] | s_.FrameBuffer[n + 1] << 8);
+  return Crc16Modbus(s_.FrameBuffer.data(), n) == got;
+}
+
+int ModbusLink::replyWaitMs(uint8_t baudCode, bool extraDelay) const {
+  int wait = 500;
+  if (baudCode == 0)
+    wait = 3000;
+  else if (baudCode == 1)
+    wait = 1500;
+  else if (baudCode == 2)
+    wait = 700;
+  return wait + (extraDelay ? 4000 : 0);
+}
+
+void ModbusLink::SendWriteRegister(uint16_t reg, uint16_t value) {
+  const bool extra = v_.controls.isChecked(name::kDelayBox);
+  send(0x06, reg, value, 8, replyWaitMs(s_.BaudCode, extra));
+}
+
+void ModbusLink::SendReadRegisters(uint16_t first, uint16_t count) {
+  const bool extra = v_.controls.isChecked(name::kDelayBox);
+  // 2 x count + 5, a count of 0 counting as 1; one byte, as the panel never
+  // sends more than 74 registers at a time.
+  const auto expected = static_cast<uint8_t>(2 * (count == 0 ? 1 : count) + 5);
+  int wait = replyWaitMs(s_.BaudCode, false);
+  if (s_.LinkMode == lmSearch) wait = s_.SearchReplyWait;
+  if (extra) wait += 4000;
+  send(0x03, first, count, expected, wait);
+}
+
+void ModbusLink::send(uint8_t function, uint16_t a, uint16_t b, uint8_t expected, int waitMs) {
+  auto& f = s_.FrameBuffer;
+  f[0] = s_.DeviceAddress;
+  f[1] = function;
+  f[2] = static_cast<uint8_t>(a >> 8);
+  f[3] = static_cast<uint8_t>(a);
+  f[4] = static_cast<uint8_t>(b >> 8);
+  f[5] = static_cast<uint8_t>(b);
+  const uint16_t crc = Crc16Modbus(f.data(), 6);
+  f[6] = static_cast<uint8_t>(crc);
+  f[7] = static_cast<uint8_t>(crc >> 8);
+
+  QString tx = text::kTxPrefix;
+  for (int i = 0; i < 8; ++i) tx += ByteToHex(f[i]) + QLatin1Char(' ');
+  v_.log.setColor(LogColor::Red);
+  v_.log.clear();
+  v_.log.add(tx);
+  v_.log.add(text::kLogRx);
+
+  if (!port_.open() || !port_.write(f.data(), 8)) {
+    port_.close();
+    v_.log.setColor(LogColor::Blue);
+    v_.log.add(text::kPortOpenError + port_.portName());
+    return;
+  }
+  s_.ExpectedReplyLength = expected;
+  timerRx_->setInterval(waitMs);
+  timerRx_->setEnabled(true);
+}
+
+} // namespace tavir

@@ -1,0 +1,96 @@
+// The link's state: one instance lives as long as the program and every
+// handler, the reply side and the scheduler share it. Names follow the panel
+// tool's own vocabulary so that a reader can match them with the protocol notes.
+#pragma once
+#include <array>
+#include <cstdint>
+
+namespace tavir {
+
+// Background step-machine states
+enum LinkModeValue : uint8_t {
+  lmIdle = 0,
+  lmUnlockWrite = 1,
+  lmWriteTarget = 2,
+  lmUnlockReset = 3,
+  lmFactoryReset = 4,
+  lmReloadAfterReset = 5,
+  lmWriteThenReload = 7,
+  lmReloadParameters = 8,
+  lmAdcLoop1 = 32,
+  lmAdcLoop2 = 33,
+  lmAdcLoop3 = 34,
+  lmAdcLoop4 = 35,
+  lmResistance = 36,
+  lmMatrixRead = 48,
+  lmMatrixWrite = 49,
+  lmMatrixReload = 50,
+  lmUpgrade = 250,
+  lmSearch = 254,
+  lmCyclicStatus = 255,
+};
+
+// Kinds of the outstanding request; the dispatcher picks the decoder by it.
+enum RequestKindValue : uint8_t {
+  rkNone = 0,
+  rkAddressWrite = 1,
+  rkBaudWrite = 2,
+  rkStatus = 3,
+  rkParameters = 5,
+  rkPlainWrite = 6,
+  rkAdcLoop1 = 30,
+  rkAdcLoop2 = 31,
+  rkAdcLoop3 = 32,
+  rkAdcLoop4 = 33,
+  rkAdcSupply = 34,
+  rkSetpoint = 35,
+  rkResistance = 36,
+  rkDelayWrite = 40,
+  rkDelayBlock = 41,
+  rkSpecialBlock = 42,
+  rkBootloader = 200,
+  rkSearchProbe = 254,
+  rkFailed = 255,
+};
+
+struct LinkState {
+  static constexpr int kFrameBufferSize = 1028; // room for a boot-loader page frame
+
+  std::array<uint8_t, kFrameBufferSize> FrameBuffer{}; // request, then its reply
+  uint8_t DeviceAddress = 0;
+  uint8_t BaudCode = 0;
+  uint16_t RxCount = 0;
+  uint8_t ExpectedReplyLength = 0;
+  uint8_t ParamsLoading = 0;
+  uint8_t RequestKind = rkNone;
+  uint8_t CommandDeferred = 0;
+  uint8_t LinkMode = lmIdle;
+  uint8_t SavedLinkMode = lmIdle;
+  uint16_t SearchReplyWait = 150;
+  uint16_t TargetRegister = 83;
+  uint16_t TargetValue = 0;
+  // The setpoint radios choose their register here, not in TargetRegister, so
+  // a setpoint write can never land on a register a programming-tab sequence
+  // left behind (the device type, say); the setpoint write copies it across.
+  uint16_t SetpointRegister = 83;
+  uint16_t MatrixValue = 0;
+  uint16_t MatrixMask = 0;
+  int16_t MatrixSet = 0;
+  uint16_t MatrixReadValue = 0; // register 71 as the matrix read returned it
+  uint16_t ScrollRegister = 0;
+  uint16_t ScrollValue = 0;
+  uint8_t ScrollKind = 0;
+  uint16_t TimeoutErrorCount = 0;
+  uint16_t CrcErrorCount = 0;
+  uint8_t UpgradeErrorCount = 0;
+
+  // Reply view: function-03 register k, high byte first.
+  uint8_t replyByteCount() const { return FrameBuffer[2]; }
+  uint16_t replyRegister(int k) const {
+    return static_cast<uint16_t>(FrameBuffer[3 + 2 * k] << 8 | FrameBuffer[4 + 2 * k]);
+  }
+  uint8_t replyLow(int k) const { return FrameBuffer[4 + 2 * k]; }
+  uint8_t replyHigh(int k) const { return FrameBuffer[3 + 2 * k]; }
+};
+
+} // namespace tavir

@@ -1,0 +1,239 @@
+#include "window/main_window.h"
+
+#include "common/control_names.h"
+#include "common/format.h"
+#include "common/texts.h"
+#include "window/connection_menus.h"
+#include "window/programming_tab.h"
+#include "window/status_tab.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace tavir {
+
+EditionSetup editionV10301() {
+  return {text::kCaptionV10301, [](LinkState& s, TimerFactory& t, SerialPort& p, ModbusLink::Views v) {
+            return std::make_unique<ModbusLink>(s, t, p, v);
+          }};
+}
+
+namespace {
+QPlainTextEdit* makeLogMemo(QWidget* parent, const QString& name) {
+  auto* memo = new QPlainTextEdit(parent);
+  memo->setObjectName(name);
+  memo->setReadOnly(true);
+  memo->viewport()->setCursor(Qt::ArrowCursor);
+  memo->setAttribute(Qt::WA_InputMethodEnabled, false);
+  QFont f(QStringLiteral("Courier New"));
+  f.setPixelSize(11);
+  memo->setFont(f);
+  memo->setGeometry(15, 552, 754, 121);
+  memo->appendPlainText(text::kLogTx);
+  memo->appendPlainText(text::kLogRx);
+  return memo;
+}
+} // namespace
+
+TForm1::TForm1(WindowDeps deps, EditionSetup edition, QWidget* parent) : QWidget(parent), deps_(deps) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(edition.caption);
+  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  QFont f(QStringLiteral("Courier"));
+  f.setPixelSize(11);
+  setFont(f);
+
+  // The client area scrolls only when the screen is too short for it.
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  scroll_ = new QScrollArea(this);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  outer->addWidget(scroll_);
+  client_ = new QWidget;
+  client_->setFixedSize(kClientWidth, kClientHeight);
+  buildClient(client_);
+  scroll_->setWidget(client_);
+  setFixedSize(kClientWidth, kClientHeight);
+
+  log_ = std::make_unique<MemoLog>(TeMemo1);
+  log_->setColor(LogColor::Navy);
+  panels_ = std::make_unique<LabelPanels>(StatusPanelLabels);
+  controls_ = std::make_unique<WidgetControls>(this);
+  link_ = edition.makeLink(state_, deps_.timers, deps_.port, {*log_, *panels_, *controls_, deps_.question});
+
+  statusTab = std::make_unique<StatusTab>(*this);
+  connectionMenus = std::make_unique<ConnectionMenus>(*this);
+  programmingTab = std::make_unique<ProgrammingTab>(*this);
+
+  connect(TePageControl1, &QTabWidget::currentChanged, this, &TForm1::onTabChanged);
+}
+
+TForm1::~TForm1() {
+  programmingTab.reset();
+  connectionMenus.reset();
+  statusTab.reset();
+  link_.reset(); // stops the timers before the controls they touch go away
+  deps_.port.close();
+}
+
+void TForm1::buildClient(QWidget* client) {
+  TeMenuBar1 = new QMenuBar(client);
+  TeMenuBar1->setObjectName(name::kMenuBar);
+  buildMenus();
+  TeMenuBar1->setGeometry(0, 0, kClientWidth, 22);
+
+  TeGroupBox1 = new QGroupBox(client);
+  TeGroupBox1->setObjectName(QStringLiteral("TeGroupBox1"));
+  TeGroupBox1->setGeometry(0, 24, 784, 681);
+
+  TePageControl1 = new QTabWidget(TeGroupBox1);
+  TePageControl1->setObjectName(name::kPageControl);
+  TePageControl1->setGeometry(15, 8, 753, 540);
+  TeTabSheet3 = new QWidget;
+  TeTabSheet3->setObjectName(QStringLiteral("TeTabSheet3"));
+  TeTabSheet2 = new QWidget;
+  TeTabSheet2->setObjectName(QStringLiteral("TeTabSheet2"));
+  TeTabSheet6 = new QWidget;
+  TeTabSheet6->setObjectName(QStringLiteral("TeTabSheet6"));
+  TePageControl1->addTab(TeTabSheet3, text::kTabStatus);
+  TePageControl1->addTab(TeTabSheet2, text::kTabProgramming);
+  TePageControl1->addTab(TeTabSheet6, text::kTabSpecial);
+  TePageControl1->setCurrentIndex(0);
+
+  TeMemo2 = makeLogMemo(TeGroupBox1, name::kUpgradeLog);
+  TeMemo2->hide(); // shown in the log's place only while firmware goes out
+  TeMemo1 = makeLogMemo(TeGroupBox1, name::kLog);
+
+  TeProgressBar1 = new QProgressBar(TeGroupBox1);
+  TeProgressBar1->setObjectName(name::kProgressBar);
+  TeProgressBar1->setGeometry(32, 650, 720, 16);
+  TeProgressBar1->setRange(1, 247);
+  TeProgressBar1->setTextVisible(false);
+  TeProgressBar1->hide();
+
+  StatusBar1 = new QStatusBar(client);
+  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+  StatusBar1->setSizeGripEnabled(false);
+  StatusBar1->setGeometry(0, kClientHeight - 21, kClientWidth, 21);
+  const int widths[4] = {50, 100, 350, 1000};
+  const Qt::Alignment aligns[4] = {Qt::AlignCenter, Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter,
+                                   Qt::AlignLeft | Qt::AlignVCenter};
+  for (int i = 0; i < 4; ++i) {
+    auto* panel = new QLabel(StatusBar1);
+    panel->setObjectName(QStringLiteral("StatusBar1_Panel%1").arg(i));
+    panel->setFixedWidth(widths[i]);
+    panel->setAlignment(aligns[i]);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    StatusBar1->addWidget(panel);
+    StatusPanelLabels.append(panel);
+  }
+  StatusPanelLabels[1]->setText(text::kBaudRatePrefix + QStringLiteral("9600"));
+  StatusPanelLabels[2]->setText(text::kStartDevicePanel);
+}
+
+void TForm1::buildMenus() {
+  CustomItem1 = TeMenuBar1->addMenu(text::kMenuConnection);
+  CustomItem1->setObjectName(name::kConnectionMenu);
+  PORT1 = CustomItem1->addMenu(text::kMenuPort);
+  PORT1->setObjectName(QStringLiteral("PORT1"));
+  CustomItem3 = CustomItem1->addMenu(text::kMenuBaudRate);
+  CustomItem3->setObjectName(QStringLiteral("CustomItem3"));
+  for (int i = 0; i < name::kBaudItems.size(); ++i) {
+    QAction* a = CustomItem3->addAction(text::kSpeeds[i]);
+    a->setObjectName(name::kBaudItems[i]);
+    a->setCheckable(true);
+    BR.append(a);
+  }
+
+  CustomItem4 = TeMenuBar1->addMenu(text::kMenuSearch);
+  CustomItem4->setObjectName(name::kSearchMenu);
+  CustomItem5 = CustomItem4->addAction(text::kSearchStartCaption);
+  CustomItem5->setObjectName(name::kSearchStart);
+  CustomItem6 = CustomItem4->addMenu(text::kMenuDelay);
+  CustomItem6->setObjectName(QStringLiteral("CustomItem6"));
+  for (int i = 0; i < text::kSearchDelays.size(); ++i) {
+    QAction* a = CustomItem6->addAction(text::kSearchDelays[i]);
+    a->setObjectName(QStringLiteral("CustomItem%1").arg(7 + i));
+    a->setCheckable(true);
+    a->setChecked(i == 1);
+    DelayItems.append(a);
+  }
+
+  CustomItem2 = TeMenuBar1->addMenu(text::kMenuUpgrade);
+  CustomItem2->setObjectName(name::kUpgradeMenu);
+  CustomItem13 = CustomItem2->addAction(text::kMenuUpgradeFirmware);
+  CustomItem13->setObjectName(QStringLiteral("CustomItem13"));
+  CustomItem2->addSeparator();
+}
+
+void TForm1::FormCreate() {
+  if (auto* screen = this->screen()) fitToScreen(screen->geometry().height());
+  state_.RxCount = 0;
+  state_.DeviceAddress = 247;
+  state_.BaudCode = 3;
+  const QString address = FormatZeroPadded(state_.DeviceAddress, 3);
+  controls_->setText(name::kAddressLabel, text::kAddressLabelPrefix + address);
+  controls_->setValue(name::kCurrentAddress, state_.DeviceAddress);
+  controls_->setValue(name::kNewAddress, state_.DeviceAddress);
+  statusTab->writeGridTitles();
+  UncheckBaudItems();
+  controls_->setChecked(name::kBaudItems[state_.BaudCode], true);
+  panels_->setPanel(1, text::kBaudRatePrefix + text::speedText(state_.BaudCode));
+  panels_->setPanel(2, text::kStartDevicePanel);
+  deps_.port.setBaudRate(text::speedOf(state_.BaudCode));
+  connectionMenus->BuildPortMenu();
+}
+
+void TForm1::fitToScreen(int screenHeight) {
+  const int frame = frameGeometry().height() - geometry().height();
+  const int outerHeight = kClientHeight + frame;
+  if (screenHeight - 25 >= outerHeight) return;
+  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  setFixedSize(kClientWidth + (HasWindowStyle() ? barWidth : 0), screenHeight - 25 - frame);
+}
+
+bool TForm1::HasWindowStyle() const { return scroll_->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn; }
+
+void TForm1::FormActivate() { TeMenuBar1->setFocus(); }
+
+void TForm1::UncheckBaudItems() {
+  for (QAction* a : BR) a->setChecked(false);
+}
+
+bool TForm1::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate) FormActivate();
+  return QWidget::event(e);
+}
+
+void TForm1::onTabChanged(int index) {
+  // The page being left is hidden before the new one is shown.
+  if (currentTab_ == 0) link_->TeTabSheet3Hide();
+  currentTab_ = index;
+  if (index == 0)
+    link_->TeTabSheet3Show();
+  else if (index == 1 && TeTabSheet2Show)
+    TeTabSheet2Show();
+  else if (index == 2 && TeTabSheet6Show)
+    TeTabSheet6Show();
+}
+
+} // namespace tavir

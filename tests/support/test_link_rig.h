@@ -1,0 +1,99 @@
+// A link on a virtual clock and a scripted port, with recorders in place of
+// the window: what the link logs, shows and touches can be read back.
+#pragma once
+#include "link/crc.h"
+#include "link/modbus_link.h"
+#include "platform/question_box.h"
+#include "platform/scripted_port.h"
+#include "platform/virtual_clock.h"
+
+#include <QHash>
+#include <QStringList>
+#include <map>
+
+namespace tavir::test {
+
+class RecordingLog : public ExchangeLog {
+public:
+  void setColor(LogColor c) override { color = c; }
+  void clear() override { lines.clear(); }
+  void add(const QString& line) override { lines.append(line); }
+  void deleteLast() override {
+    if (!lines.isEmpty()) lines.removeLast();
+  }
+  QStringList lines{QStringLiteral("TX :"), QStringLiteral("RX :")};
+  LogColor color = LogColor::Navy;
+};
+
+class RecordingPanels : public StatusPanels {
+public:
+  void setPanel(int i, const QString& t) override { texts[i] = t; }
+  QString panel(int i) const override { return texts.value(i); }
+  QHash<int, QString> texts;
+};
+
+class RecordingControls : public Controls {
+public:
+  bool isChecked(const QString& n) const override { return checked.value(n); }
+  void setChecked(const QString& n, bool on) override { checked[n] = on; }
+  int value(const QString& n) const override { return values.value(n); }
+  void setValue(const QString& n, int v) override { values[n] = v; }
+  QString text(const QString& n) const override { return texts.value(n); }
+  void setText(const QString& n, const QString& t) override { texts[n] = t; }
+  void setEnabled(const QString& n, bool on) override { enabled[n] = on; }
+  void setVisible(const QString& n, bool on) override { visible[n] = on; }
+  void setFocus(const QString& n) override { focused = n; }
+  void setRange(const QString&, int, int) override {}
+  QHash<QString, bool> checked, enabled, visible;
+  QHash<QString, int> values;
+  QHash<QString, QString> texts;
+  QString focused;
+};
+
+// Appends the CRC to a frame, low byte first.
+inline QByteArray withCrc(QByteArray frame) {
+  const uint16_t crc = Crc16Modbus(reinterpret_cast<const uint8_t*>(frame.constData()), frame.size());
+  frame.append(static_cast<char>(crc & 0xFF));
+  frame.append(static_cast<char>(crc >> 8));
+  return frame;
+}
+
+inline QByteArray bytes(std::initializer_list<int> list) {
+  QByteArray b;
+  for (int v : list) b.append(static_cast<char>(v));
+  return b;
+}
+
+// A function-03 reply carrying the given registers.
+inline QByteArray readReply(uint8_t address, const std::vector<uint16_t>& regs) {
+  QByteArray f = bytes({address, 0x03, static_cast<int>(2 * regs.size())});
+  for (uint16_t r : regs) {
+    f.append(static_cast<char>(r >> 8));
+    f.append(static_cast<char>(r & 0xFF));
+  }
+  return withCrc(f);
+}
+
+inline QString hex(const QByteArray& b) { return QString::fromLatin1(b.toHex(' ').toUpper()); }
+
+struct LinkRig {
+  LinkRig() : port(clock), link(state, clock, port, {log, panels, controls, question}) {
+    state.DeviceAddress = 247;
+    state.BaudCode = 3;
+  }
+  // Replies to the last request after delayMs, as one piece.
+  void replyAfter(long long delayMs, const QByteArray& reply) {
+    clock.callAfter(delayMs, [this, reply] { port.deliver(reply); });
+  }
+
+  VirtualClock clock;
+  ScriptedPort port;
+  RecordingLog log;
+  RecordingPanels panels;
+  RecordingControls controls;
+  FixedAnswerQuestionBox question{true};
+  LinkState state;
+  ModbusLink link;
+};
+
+} // namespace tavir::test

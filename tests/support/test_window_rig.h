@@ -1,0 +1,71 @@
+// The V1.03-01 window on a virtual clock, with a simulated panel behind a
+// scripted port: tests click the real controls and read the log, grids and
+// status panels, and the exact frames on the wire.
+#pragma once
+#include "platform/port_list.h"
+#include "platform/question_box.h"
+#include "platform/scripted_port.h"
+#include "platform/virtual_clock.h"
+#include "sim_bridge.h"
+#include "sim_panel.h"
+#include "test_link_rig.h"
+#include "window/main_window.h"
+#include "window/widget_views.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace tavir::test {
+
+struct WindowRig {
+  explicit WindowRig(bool create = true)
+      : port(clock), form({clock, port, question, ports}), bridge(sim, port, clock) {
+    if (create) form.FormCreate();
+  }
+
+  template <typename T = QObject> T* find(const QString& name) {
+    T* o = form.findChild<T*>(name);
+    EXPECT_NE(o, nullptr) << name.toStdString();
+    return o;
+  }
+  // A user's click on a button, check box, radio button or menu item.
+  void click(const QString& name) {
+    QObject* o = form.findChild<QObject*>(name);
+    ASSERT_NE(o, nullptr) << name.toStdString();
+    if (auto* b = qobject_cast<QAbstractButton*>(o))
+      b->click();
+    else if (auto* a = qobject_cast<QAction*>(o))
+      a->trigger();
+    else
+      FAIL() << "not clickable: " << name.toStdString();
+  }
+  QStringList log() { return form.log().lines(); }
+  QString statusPanel(int i) { return form.panels().panel(i); }
+  // Frames written so far, as "F7 03 00 ..." texts.
+  QStringList wire() {
+    QStringList out;
+    for (const auto& f : port.written) out << hex(f);
+    return out;
+  }
+  void advance(long long ms) { clock.advance(ms); }
+  bool advanceUntil(const std::function<bool()>& pred, long long limitMs = 60000) {
+    return clock.advanceUntil(pred, limitMs);
+  }
+  // Runs until the transaction in progress has ended.
+  void finishExchange() {
+    advanceUntil([this] { return !form.link().Timer_Rx().enabled(); });
+  }
+
+  VirtualClock clock;
+  ScriptedPort port;
+  FixedAnswerQuestionBox question{true};
+  FixedPortList ports;
+  TForm1 form;
+  SimPanel sim;
+  SimBridge bridge;
+};
+
+} // namespace tavir::test
