@@ -11,4 +11,5 @@ StatusTab::~StatusTab() = default;
 
 namespace tavir {
 void StatusTab::writeGridTitles() {}
+void StatusTab::BUTT_A6Click() {}
 } // namespace tavir

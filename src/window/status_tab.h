@@ -9,6 +9,7 @@ public:
   explicit StatusTab(TForm1& form);
   ~StatusTab();
   void writeGridTitles();
+  void BUTT_A6Click(); // sound reset; also behind TeButton2 and TeButton3
 
 private:
   TForm1& form_;
