@@ -1,0 +1,142 @@
+#include "pty_panel.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QObject>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace tavir {
+
+namespace {
+constexpr int kRetryAfterHangupMs = 100;
+
+void makeRaw(int fd) {
+  termios t{};
+  if (tcgetattr(fd, &t) != 0) return;
+  cfmakeraw(&t);
+  tcsetattr(fd, TCSANOW, &t);
+}
+} // namespace
+
+PtyPanel::PtyPanel(SimPanel& panel) : panel_(panel) {}
+
+PtyPanel::~PtyPanel() {
+  removeLink();
+  close();
+}
+
+bool PtyPanel::open(QString* error) {
+  if (isOpen()) return true;
+  char name[256] = {};
+  if (openpty(&masterFd_, &slaveFd_, name, nullptr, nullptr) != 0) {
+    if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
+    masterFd_ = slaveFd_ = -1;
+    return false;
+  }
+  makeRaw(slaveFd_);
+  makeRaw(masterFd_);
+  fcntl(masterFd_, F_SETFL, fcntl(masterFd_, F_GETFL) | O_NONBLOCK);
+  fcntl(masterFd_, F_SETFD, FD_CLOEXEC);
+  fcntl(slaveFd_, F_SETFD, FD_CLOEXEC);
+  slavePath_ = QString::fromLocal8Bit(name);
+  context_ = std::make_unique<QObject>();
+  notifier_ = std::make_unique<QSocketNotifier>(masterFd_, QSocketNotifier::Read);
+  QObject::connect(notifier_.get(), &QSocketNotifier::activated, context_.get(), [this] { readable(); });
+  return true;
+}
+
+void PtyPanel::close() {
+  notifier_.reset();
+  context_.reset(); // cancels replies still waiting to go out
+  if (masterFd_ >= 0) ::close(masterFd_);
+  if (slaveFd_ >= 0) ::close(slaveFd_);
+  masterFd_ = slaveFd_ = -1;
+}
+
+bool PtyPanel::makeLink(const QString& path, QString* error) {
+  if (!isOpen()) {
+    if (error) *error = QStringLiteral("the pseudo-terminal is not open");
+    return false;
+  }
+  const QFileInfo existing(path);
+  if (existing.isSymLink()) {
+    QFile::remove(path);
+  } else if (existing.exists()) {
+    if (error) *error = QStringLiteral("%1 exists and is not a symlink").arg(path);
+    return false;
+  }
+  if (::symlink(QFile::encodeName(slavePath_).constData(), QFile::encodeName(path).constData()) != 0) {
+    if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+  }
+  linkPath_ = path;
+  return true;
+}
+
+void PtyPanel::removeLink() {
+  if (linkPath_.isEmpty()) return;
+  // Only our own link: another simulator may have taken the name since.
+  if (QFileInfo(linkPath_).symLinkTarget() == slavePath_) QFile::remove(linkPath_);
+  linkPath_.clear();
+}
+
+void PtyPanel::readable() {
+  char buf[512];
+  for (;;) {
+    const ssize_t n = ::read(masterFd_, buf, sizeof buf);
+    if (n > 0) {
+      panel_.feed(QByteArray(buf, static_cast<int>(n)), [this](const QByteArray& frame) {
+        auto pieces = std::make_shared<QList<ReplyPiece>>(panel_.respond(frame));
+        if (onExchange) onExchange(frame, *pieces);
+        if (!pieces->isEmpty()) sendFrom(pieces, 0);
+      });
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    // EIO (or end of file): nobody holds the slave side. We keep it open
+    // ourselves, so this is passing; pause rather than spin on the notifier.
+    notifier_->setEnabled(false);
+    QTimer::singleShot(kRetryAfterHangupMs, context_.get(), [this] {
+      if (notifier_) notifier_->setEnabled(true);
+    });
+    return;
+  }
+}
+
+void PtyPanel::sendFrom(std::shared_ptr<QList<ReplyPiece>> pieces, int index) {
+  const ReplyPiece& piece = pieces->at(index);
+  QTimer::singleShot(piece.delayMs, Qt::PreciseTimer, context_.get(), [this, pieces, index] {
+    if (index == 0) {
+      // A real port loses what came while it was closed; bytes still unread
+      // on the slave side when a new reply starts are exactly those.
+      tcflush(slaveFd_, TCIFLUSH);
+    }
+    writeAll(pieces->at(index).bytes);
+    if (index + 1 < pieces->size()) sendFrom(pieces, index + 1);
+  });
+}
+
+void PtyPanel::writeAll(const QByteArray& bytes) {
+  qsizetype at = 0;
+  while (at < bytes.size()) {
+    const ssize_t n = ::write(masterFd_, bytes.constData() + at, static_cast<size_t>(bytes.size() - at));
+    if (n > 0) {
+      at += n;
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return; // the line is full or gone: the rest is lost, as on a real line
+    }
+  }
+}
+
+} // namespace tavir

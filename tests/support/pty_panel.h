@@ -1,0 +1,55 @@
+// Puts a SimPanel behind a pseudo-terminal, so the program (or any MODBUS
+// master) can open the slave side as if it were a serial port. It runs on the
+// Qt event loop of the thread that creates it; replies go out piece by piece
+// on real-time timers.
+#pragma once
+#include "sim_panel.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QSocketNotifier;
+class QObject;
+
+namespace tavir {
+
+class PtyPanel {
+public:
+  explicit PtyPanel(SimPanel& panel);
+  ~PtyPanel(); // closes the pair and removes the link it made
+
+  PtyPanel(const PtyPanel&) = delete;
+  PtyPanel& operator=(const PtyPanel&) = delete;
+
+  // Opens the pseudo-terminal pair; on failure *error says why.
+  bool open(QString* error = nullptr);
+  bool isOpen() const { return masterFd_ >= 0; }
+  QString slavePath() const { return slavePath_; }
+
+  // Makes path a symlink to the slave side, replacing an old symlink there
+  // (never a real file). The link goes away with the PtyPanel or removeLink().
+  bool makeLink(const QString& path, QString* error = nullptr);
+  void removeLink();
+  QString linkPath() const { return linkPath_; }
+
+  // Told of every frame heard and the reply pieces scheduled for it.
+  std::function<void(const QByteArray& request, const QList<ReplyPiece>& reply)> onExchange;
+
+private:
+  void readable();
+  void sendFrom(std::shared_ptr<QList<ReplyPiece>> pieces, int index);
+  void writeAll(const QByteArray& bytes);
+  void close();
+
+  SimPanel& panel_;
+  int masterFd_ = -1;
+  int slaveFd_ = -1; // held so the master side never sees a hang-up
+  QString slavePath_;
+  QString linkPath_;
+  std::unique_ptr<QObject> context_; // owns the pending reply timers
+  std::unique_ptr<QSocketNotifier> notifier_;
+};
+
+} // namespace tavir
