@@ -54,6 +54,66 @@ inline const QString kMenuUpgradeFirmware = QStringLiteral("Upgrade Firmware");
 inline const QStringList kSearchDelays = {QStringLiteral("100ms"), QStringLiteral("150ms"), QStringLiteral("200ms"),
                                           QStringLiteral("250ms"), QStringLiteral("300ms"), QStringLiteral("350ms")};
 
+// Status tab: group, buttons and hints
+inline const QString kStatusGroup = QStringLiteral("  СТАТУС  ");
+inline const QString kCyclic = QStringLiteral("В ЦИКЛЕ");
+inline const QString kCyclicHint = QStringLiteral("  ЦИКЛИЧЕСКИЙ ЗАПРОС СОСТОЯНИЯ ПРИБОРА  ");
+inline const QString kExtraDelay = QStringLiteral("ДОП. ЗАДЕРЖКА ОЖИДАНИЯ ОТВЕТА");
+inline const QString kExtraDelayHint = QStringLiteral("  УВЕЛИЧЕНИЕ ВРЕМЕНИ ОЖИДАНИЯ ОТВЕТА НА ЗАПРОС  ");
+inline const QString kRequestButtonAtStart = QStringLiteral("&ЗАПРОС ПАРАМЕТРОВ");
+inline const QString kRequestButton = QStringLiteral("ЗАПРОС ПАРАМЕТРОВ");
+inline const QString kRequestButtonStop = QStringLiteral("СТОП");
+inline const QString kRequestHint = QStringLiteral("  ЗАПРОС ТЕКУЩЕГО СОСТОЯНИЯ ПРИБОРА  ");
+inline const QString kDeviceReset = QStringLiteral("СБРОС");
+inline const QString kDeviceResetHint = QStringLiteral("  СБРОС ПРИБОРА  ");
+inline const QString kSoundResetHint = QStringLiteral("  СБРОС ЗВУК.СИГНАЛИЗАЦИИ  ");
+inline const QString kFaultReset = QStringLiteral("СБРОС НЕИСПР.");
+inline const QString kFaultResetHint = QStringLiteral("  СБРОС НЕИСПРАВНОСТЕЙ НА ПРИБОРЕ  ");
+inline QString armCaption(int loop) { return QStringLiteral("ШС%1 : ВЗЯТИЕ").arg(loop); }
+inline QString disarmCaption(int loop) { return QStringLiteral("ШС%1 : СНЯТИЕ").arg(loop); }
+inline QString loopResetCaption(int loop) { return QStringLiteral("ШС%1 : СБРОС  ").arg(loop); }
+
+// Status grids: row numbers and titles ("" marks the separator rows)
+inline const QStringList kGridANumbers = {"1.", "2.", "3.", "4.", "5.", "6.", "7.", "", "8.", "9.", "10.", "11."};
+inline const QStringList kGridATitles = {" ТИП ПРИБОРА", " ШС1", " ШС2", " ШС3", " ШС4", " ШС \"ВНЕШН.\"",
+                                         " ДАТЧИК КОРПУСА", "", " КОНФИГ. ШС1", " КОНФИГ. ШС2", " КОНФИГ. ШС3",
+                                         " КОНФИГ. ШС4"};
+inline const QStringList kGridBNumbers = {"12.", "13.", "14.", "15.", "16.", "17.", "18.", "19.", "20.", "", "21.", "22."};
+inline const QStringList kGridBTitles = {" ВЫХОД ПЦН-НОРМА", " ВЫХОД ПЦН-ВНИМАНИЕ", " ВЫХОД ПЦН-ПОЖАР", " ВЫХОД АСПТ1",
+                                         " ВЫХОД АСПТ2", " ВЫХОД АСПТ3", " ВЫХОД АСПТ4", " ВЫХОД ОПОВЕЩЕНИЕ-ПОЖАР",
+                                         " ВЫХОД ОПОВЕЩЕНИЕ-ТРЕВОГА", "", " СТАТУС ИП \"СЕТЬ\"", " СТАТУС ИП \"АКБ\""};
+inline const QString kCellUnknownAtStart = QStringLiteral("  -?");
+
+// Status values
+inline const QString kNoData = QStringLiteral("  - ?");
+inline const QString kUnknownValue = QStringLiteral("  - ?!");
+inline const QString kNormal = QStringLiteral("  норма");
+inline const QString kFault = QStringLiteral("  неисправность");
+inline const QString kAlarm = QStringLiteral("  тревога");
+inline const QString kClosed = QStringLiteral("  замкн.");
+inline const QString kOpen = QStringLiteral("  разомкн.");
+inline const QString kPulsing1Hz = QStringLiteral("  прерывисто - 1Гц");
+inline const QStringList kDeviceTypes = {QStringLiteral("  ТАВИР-4И(-00,-01)"), QStringLiteral("  ТАВИР-4И(-02,-03)"),
+                                         QStringLiteral("  ТАВИР-4И(-04)")};
+inline const QStringList kFireLoopStates = {kNoData, QStringLiteral("  КЗ"), QStringLiteral("  обрыв"), kNormal,
+                                            QStringLiteral("  внимание"), kAlarm, QStringLiteral("  перезапрос")};
+// codes 129..135
+inline const QStringList kSecurityLoopStates = {
+    QStringLiteral("  снято с охраны"),   QStringLiteral("  задержка взятия"),  QStringLiteral("  постановка в деж.р."),
+    QStringLiteral("  дежурный режим"),   QStringLiteral("  задержка тревоги"), QStringLiteral("  охранная тревога"),
+    QStringLiteral("  не взятие")};
+inline const QString kCfgSecurity = QStringLiteral("  ОХР.");
+inline const QString kCfg80ms = QStringLiteral("-80МС");
+inline const QString kCfg600ms = QStringLiteral("-600МС");
+inline const QString kCfgArmDelay = QStringLiteral("-ЗАД.ОХР.");
+inline const QString kCfgAlarmDelay = QStringLiteral("-ЗАД.ТР.");
+inline const QString kCfgFire = QStringLiteral("  ПОЖ.");
+inline const QString kCfgActive = QStringLiteral("-АКТ.");
+inline const QString kCfgPassive = QStringLiteral("-ПАСС.");
+inline const QString kCfgWithExt = QStringLiteral("-С ВН.");
+inline const QString kCfgWithoutExt = QStringLiteral("-БЕЗ ВН.");
+inline const QString kCfgAsptDelay = QStringLiteral("-ЗАД.АСПТ");
+
 // Search menu item
 inline const QString kSearchStartCaption = QStringLiteral("Start");
 inline const QString kSearchStopCaption = QStringLiteral("Stop");

@@ -11,6 +11,16 @@
 #include <QStringList>
 #include <map>
 
+#include <ostream>
+
+// Readable failure messages for Qt strings.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+  *os << "{";
+  for (const auto& s : l) *os << '"' << s.toStdString() << "\", ";
+  *os << "}";
+}
+
 namespace tavir::test {
 
 class RecordingLog : public ExchangeLog {
