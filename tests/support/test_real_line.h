@@ -1,0 +1,48 @@
+// The window on the real serial layer and real timers, for end-to-end tests
+// over a pseudo-terminal. Waits are bounded so a broken line fails, not hangs.
+#pragma once
+#include "platform/port_list.h"
+#include "platform/qt_serial_port.h"
+#include "platform/qt_timer.h"
+#include "platform/question_box.h"
+#include "test_link_rig.h"
+#include "window/main_window.h"
+
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace tavir::test {
+
+struct RealLineWindow {
+  explicit RealLineWindow(const QString& device) : port(timers), form({timers, port, question, ports}) {
+    ports.names = {device};
+    form.FormCreate();
+    form.ComPort1().setPortName(device);
+  }
+  void click(const QString& name) {
+    auto* b = form.findChild<QAbstractButton*>(name);
+    ASSERT_NE(b, nullptr) << name.toStdString();
+    b->click();
+  }
+  QStringList log() { return form.log().lines(); }
+  // Runs the event loop until pred holds or ms have passed.
+  bool waitFor(const std::function<bool()>& pred, int ms = 10000) {
+    QElapsedTimer t;
+    t.start();
+    while (!pred() && t.elapsed() < ms) QTest::qWait(5);
+    return pred();
+  }
+  bool waitForLastLine(const QString& line, int ms = 10000) {
+    return waitFor([&] { return !log().isEmpty() && log().last() == line; }, ms);
+  }
+
+  QtTimerFactory timers;
+  QtSerialPort port;
+  FixedAnswerQuestionBox question{true};
+  FixedPortList ports;
+  TForm1 form;
+};
+
+} // namespace tavir::test
