@@ -181,6 +181,19 @@ TEST(Scheduler, CommandDuringAnAwaitedPollIsParkedAndReplayed) {
   EXPECT_EQ(rig.timesOf(kPoll), QList<long long>({20, 554}));
 }
 
+TEST(Scheduler, AParkedClickIsReplayedOnceEvenWhenItSendsNothing) {
+  TimedRig rig;
+  rig.startPolling();
+  rig.advance(21);
+  rig.click("BUTT_X2A");
+  rig.form.state().LinkMode = lmSearch; // the replay finds a search and returns before the gate
+  rig.advance(40);
+  rig.form.state().LinkMode = lmIdle;
+  rig.advance(2000);
+  EXPECT_TRUE(rig.timesOf(kArm2).isEmpty());
+  EXPECT_FALSE(rig.form.link().Timer_Wait().enabled());
+}
+
 TEST(Scheduler, OnlyTheLastOfTwoParkedCommandsIsSent) {
   TimedRig rig;
   rig.startPolling();

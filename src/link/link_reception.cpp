@@ -60,14 +60,18 @@ void ModbusLink::Timer_RxTimer() {
   }
 }
 
-void ModbusLink::ShowReceivedFrame() {
-  v_.log.deleteLast();
+void DumpReceivedFrame(ExchangeLog& log, const uint8_t* bytes, int count) {
+  log.deleteLast(); // the "RX :" line the sender wrote
   constexpr int kRow = 33;
-  for (int start = 0; start < s_.RxCount; start += kRow) {
+  for (int start = 0; start < count; start += kRow) {
     QString row = start == 0 ? text::kRxPrefix : text::kRxContinuation;
-    for (int i = start; i < s_.RxCount && i < start + kRow; ++i) row += ByteToHex(s_.FrameBuffer[i]) + QLatin1Char(' ');
-    v_.log.add(row);
+    for (int i = start; i < count && i < start + kRow; ++i) row += ByteToHex(bytes[i]) + QLatin1Char(' ');
+    log.add(row);
   }
+}
+
+void ModbusLink::ShowReceivedFrame() {
+  DumpReceivedFrame(v_.log, s_.FrameBuffer.data(), s_.RxCount);
   DecodeReply();
 }
 

@@ -15,6 +15,10 @@
 
 namespace tavir {
 
+// Replaces the log's last line by the received bytes in rows of 33; shared
+// with the edition that keeps its own receive buffer.
+void DumpReceivedFrame(ExchangeLog& log, const uint8_t* bytes, int count);
+
 class ModbusLink {
 public:
   struct Views {

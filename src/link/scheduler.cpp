@@ -9,8 +9,13 @@ int ModbusLink::BeginCommand(Handler self) {
     timerProgramm_->setEnabled(false);
     timerProgramm_->setInterval(20);
     if (timerRx_->enabled()) {
-      // Park the click; the end of the awaited transaction replays it.
-      timerWait_->setOnTimer(std::move(self));
+      // Park the click; the end of the awaited transaction replays it, once:
+      // a replay that returns before reaching the gate (a search started in
+      // between) must not keep repeating the click every 20 ms.
+      timerWait_->setOnTimer([this, self = std::move(self)] {
+        timerWait_->setEnabled(false);
+        self();
+      });
       s_.CommandDeferred = 1;
       return 1;
     }

@@ -63,7 +63,7 @@ public:
   SerialPort& ComPort1() { return deps_.port; }
   TimerFactory& timers() { return deps_.timers; }
 
-  void FormCreate();
+  virtual void FormCreate(); // an edition may start up its own way
   void FormActivate();
   // Fits a window taller than the screen: the outer height becomes the screen
   // height less 25 and a vertical scroll bar appears.
