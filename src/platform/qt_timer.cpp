@@ -8,7 +8,8 @@ namespace {
 
 class QtTimer : public Timer {
 public:
-  explicit QtTimer(int intervalMs) {
+  QtTimer(const char* name, int intervalMs) {
+    timer_.setObjectName(QString::fromLatin1(name));
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(intervalMs);
     QObject::connect(&timer_, &QTimer::timeout, [this] { fire(); });
@@ -40,7 +41,7 @@ QtTimerFactory::QtTimerFactory() : impl_(std::make_unique<Impl>()) { impl_->cloc
 QtTimerFactory::~QtTimerFactory() = default;
 
 std::unique_ptr<Timer> QtTimerFactory::createTimer(const char* name, int intervalMs) {
-  auto t = std::make_unique<QtTimer>(intervalMs);
+  auto t = std::make_unique<QtTimer>(name, intervalMs);
   t->setName(name);
   return t;
 }
