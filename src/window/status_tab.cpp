@@ -61,7 +61,10 @@ QTableWidget* makeGrid(QWidget* parent, const char* name, QPoint at, const int (
   g->setSelectionBehavior(QAbstractItemView::SelectRows);
   g->setEditTriggers(QAbstractItemView::NoEditTriggers);
   g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  g->setStyleSheet(QStringLiteral("QTableWidget { background: white; }"));
+  g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  g->setWordWrap(false);
+  g->setTextElideMode(Qt::ElideNone);
+  g->setStyleSheet(QStringLiteral("QTableWidget { background: white; } QTableWidget::item { padding: 0px; }"));
   for (int c = 0; c < 3; ++c) g->setColumnWidth(c, widths[c]);
   for (int r = 0; r < 12; ++r) {
     g->setRowHeight(r, 18);
