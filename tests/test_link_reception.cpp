@@ -187,7 +187,9 @@ TEST(WriteAcknowledgements, LineSpeedEchoAsksAndFollowsOnYesOnly) {
     EXPECT_EQ(rig.question.asked, QStringList({"Сменить скорость обмена COM-порта ПК?"}));
     EXPECT_EQ(rig.port.baudRate(), c.pcBaud) << c.echoed;
     EXPECT_EQ(rig.controls.checked.value(name::kBaudItems[c.baudCode]), c.yes) << c.echoed;
-    if (c.yes) EXPECT_EQ(rig.panels.panel(1), "BaudRate = " + QString::number(c.pcBaud));
+    if (c.yes) {
+      EXPECT_EQ(rig.panels.panel(1), "BaudRate = " + QString::number(c.pcBaud));
+    }
     EXPECT_EQ(rig.log.lines.last(), "   : ОК.");
   }
 }

@@ -121,6 +121,64 @@ inline const QString kSearchStopCaption = QStringLiteral("Stop");
 // Questions
 inline const QString kAskChangePcBaud = QStringLiteral("Сменить скорость обмена COM-порта ПК?");
 
+// Programming tab ("ПРОГРАММИРОВАНИЕ"): groups, buttons and hints
+inline const QString kProgLoopsGroup = QStringLiteral("  НАСТРОЙКА ПАРАМЕТРОВ ШЛЕЙФОВ  ");
+inline const QString kProgExtraGroup = QStringLiteral("  ДОП.ПАРАМЕТРЫ  ");
+inline const QString kProgTypeGroup = QStringLiteral("  ТИП ПРИБОРА  ");
+inline const QString kProgPcnGroup = QStringLiteral("  ЛОГИКА РАБОТЫ ВЫХОДА \"ПЦН-НОРМА\"  ");
+inline const QString kProgNotifyGroup = QStringLiteral("  ЛОГИКА РАБОТЫ ВЫХОДОВ \"ОПОВЕЩЕНИЕ\"    ПОЖ.  ОХР.  ");
+inline const QString kProgIndicationGroup = QStringLiteral("  РЕЖИМ ИНДИКАЦИИ \"СНЯТО С ОХРАНЫ\"  ");
+inline const QString kProgFactoryReset = QStringLiteral("СБРОС К ЗАВ.НАСТР.");
+inline const QString kProgReadHint = QStringLiteral("  ЗАПРОС ТЕКУЩЕЙ КОНФИГУРАЦИИ ПРИБОРА  ");
+inline const QString kProgFactoryResetHint = QStringLiteral("  СБРОС КОНФИГУРАЦИИ ПРИБОРА К ЗАВОДСКИМ НАСТРОЙКАМ  ");
+inline const QString kProgSoundBlockedHint = QStringLiteral("  ПОЛНОЕ ОТКЛЮЧЕНИЕ ЗВУК.СИГНАЛИЗАЦИИ В ПРИБОРЕ  ");
+inline const QString kProgSoundOffLockedHint =
+    QStringLiteral("  РАЗРЕШИТЬ ОТКЛЮЧЕНИЕ ЗВУК.СИГНАЛИЗАЦИИ НА ЗАБЛОК. ПРИБОРЕ  ");
+inline const QString kProgExternalInputHint = QStringLiteral("  КОНТРОЛЬ НЕИСПРАВНОСТИ ПО ВХОДУ \"ВНЕШН.\" ПРИБОРА  ");
+inline const QString kProgLatchHint = QStringLiteral("Отключение фиксации тревожных сообщений");
+inline QString progLoopHeading(int loop) { return QStringLiteral("ШС%1").arg(loop); }
+inline const QString kProgLoopTypeUnknown = QStringLiteral("- - -");
+inline const QString kProgLoopTypeSecurity = QStringLiteral("ОХР.");
+inline const QString kProgLoopTypeFire = QStringLiteral("ПОЖ.");
+inline const QString kProgDefaultMark = QStringLiteral("*");
+
+// Programming tab: row captions (one or two label lines)
+inline const QString kProgLatchRow = QStringLiteral("ОТКЛЮЧЕНИЕ ФИКС. ТРЕВ.");
+inline const QString kProgAcknowledgeRow = QStringLiteral("КВИТИРОВАНИЕ");
+inline const QString kProgRequeryRow = QStringLiteral("ПЕРЕЗАПРОС");
+inline const QStringList kProgAsptDelayRow = {QStringLiteral("ЗАДЕРЖКА "), QStringLiteral("АСПТ")};
+inline const QString kProgIndicatorRow = QStringLiteral("РЕЖИМ ВИ");
+inline const QStringList kProgArmingDelayRow = {QStringLiteral("ЗАДЕРЖКА"), QStringLiteral("ОХРАНЫ")};
+inline const QStringList kProgAlarmDelayRow = {QStringLiteral("ЗАДЕРЖКА"), QStringLiteral("ТРЕВОГИ")};
+inline const QStringList kProgPcnFireRow = {QStringLiteral("РЕЖИМ \"ПОЖАР\","), QStringLiteral("\"ВНИМАНИЕ\"")};
+inline const QStringList kProgPcnDisarmedRow = {QStringLiteral("ВСЕ ШЛЕЙФЫ"), QStringLiteral("СНЯТЫ С ОХРАНЫ")};
+inline const QStringList kProgPcnDelayRow = {QStringLiteral("ЗАДЕРЖКА ВЫДАЧИ"), QStringLiteral("ТРЕВОГИ")};
+inline const QStringList kProgNotifyModeRow = {QStringLiteral("РЕЖИМ"), QStringLiteral("ОПОВЕЩЕНИЯ")};
+inline const QStringList kProgNotifyDurationRow = {QStringLiteral("ДЛИТЕЛЬНОСТЬ"), QStringLiteral("ОПОВЕЩЕНИЯ")};
+inline const QString kProgNotifySoundKeyRow = QStringLiteral("ОТКЛЮЧЕНИЕ КНОПКОЙ  \"ОТКЛ.ЗВУК\"");
+inline const QString kProgSoundBlockedRow = QStringLiteral("БЛОК. ЗВУК. СИГНАЛИЗАЦИИ");
+inline const QString kProgSoundOffLockedRow = QStringLiteral("ОТКЛ. ЗВУК. СИГНАЛИЗАЦИИ ПРИ БЛОК.КОНСОЛИ ");
+inline const QString kProgExternalInputRow = QStringLiteral("КОНТРОЛЬ ВХОДА \"ВНЕШН.\" *");
+inline const QString kProgIndicationRow = QStringLiteral("РЕЖИМ СВЕЧЕНИЯ");
+
+// Programming tab: option captions, in the order of the options' values
+inline const QStringList kProgAcknowledgeOptions = {QStringLiteral("ОТКЛ. *"), QStringLiteral("ВКЛ. ТРЕВ."),
+                                                    QStringLiteral("ВКЛ. АСПТ")};
+inline const QStringList kProgAsptDelayOptions = {QStringLiteral("10 сек."), QStringLiteral("20 сек."),
+                                                  QStringLiteral("30 сек. *"), QStringLiteral("40 сек.")};
+inline const QStringList kProgIndicatorOptions = {QStringLiteral("ВИ-ОХР. *"), QStringLiteral("ВИ-НОРМА"),
+                                                  QStringLiteral("ВИ-ТРЕВ.")};
+inline const QStringList kProgLoopDelayOptions = {QStringLiteral("30 сек."), QStringLiteral("60 сек. *"),
+                                                  QStringLiteral("120 сек.")};
+inline const QStringList kProgPcnOptions = {QStringLiteral("ЗАМК. *"), QStringLiteral("РАЗОМКН.")};
+inline const QStringList kProgNotifyModeOptions = {QStringLiteral("0,5 Гц. *"), QStringLiteral("1,0 Гц"),
+                                                   QStringLiteral("ПОСТ.")};
+inline const QStringList kProgNotifyDurationOptions = {QStringLiteral("НЕОГР."), QStringLiteral("5 МИН.")};
+inline const QStringList kProgDeviceTypeOptions = {QStringLiteral("ТАВИР-4И - (00,01 - 4ШС)"),
+                                                   QStringLiteral("ТАВИР-4И - (02,03 - 2ШС)"),
+                                                   QStringLiteral("ТАВИР-4И - (04 - 4ШС,24В)")};
+inline const QStringList kProgIndicationOptions = {QStringLiteral("ВСПЫШКА"), QStringLiteral("БЕЗ ИНДИКАЦИИ *")};
+
 // Line speeds by speed index 0..7
 inline const QStringList kSpeeds = {QStringLiteral("1200"),  QStringLiteral("2400"),  QStringLiteral("4800"),
                                     QStringLiteral("9600"),  QStringLiteral("14400"), QStringLiteral("19200"),

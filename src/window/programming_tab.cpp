@@ -1,10 +1,282 @@
 #include "window/programming_tab.h"
 
+#include "common/texts.h"
 #include "window/main_window.h"
+#include "window/programming_layout.h"
+#include "window/register_map.h"
+#include "window/status_tab.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopedValueRollback>
+#include <QStyle>
 
 namespace tavir {
 
-ProgrammingTab::ProgrammingTab(TForm1& form) : form_(form) {}
-ProgrammingTab::~ProgrammingTab() = default;
+namespace {
+// What the dispatcher keeps as the request kind after a good block.
+constexpr uint8_t kBlockDecoded = 3;
+constexpr int kFirstStepMs = 20;
+
+QLabel* makeLabel(QWidget* parent, const QString& text, QRect at) {
+  auto* l = new QLabel(text, parent);
+  l->setTextFormat(Qt::PlainText);
+  l->setGeometry(at);
+  return l;
+}
+} // namespace
+
+// One register and the controls that show it.
+struct ProgrammingTab::Register {
+  const prog::OptionRow* row;
+  uint16_t reg;
+  std::vector<QAbstractButton*> buttons; // one per option
+  QButtonGroup* group = nullptr;         // radio rows only
+  QAbstractButton* shown = nullptr;      // the radio option checked now, if any
+  QAbstractButton* before = nullptr;     // the one checked before the latest change
+};
+
+struct ProgrammingTab::OptionControl {
+  Register* reg;
+  int option;
+  QAbstractButton* button;
+  QString handlerName;
+};
+
+ProgrammingTab::ProgrammingTab(TForm1& form) : form_(form), context_(std::make_unique<QObject>()) {
+  buildPage();
+  form_.TeTabSheet2Show = [this] { TeTabSheet2Show(); };
+  form_.link().setReadDecoder(rkParameters, [this] { return DecodeParameterBlock(); });
+}
+
+ProgrammingTab::~ProgrammingTab() { form_.TeTabSheet2Show = nullptr; }
+
+void ProgrammingTab::buildPage() {
+  QWidget* page = form_.TeTabSheet2;
+  std::map<QString, QGroupBox*> boxes;
+  for (const auto& g : prog::groups()) {
+    auto* box = new QGroupBox(g.caption, page);
+    box->setObjectName(QString::fromLatin1(g.name));
+    box->setGeometry(g.geometry);
+    boxes[box->objectName()] = box;
+  }
+  for (const auto& row : prog::rows()) buildRow(row, boxes.at(QString::fromLatin1(row.group)));
+
+  for (const auto& m : prog::marks()) {
+    QLabel* l = makeLabel(boxes.at(QString::fromLatin1(m.group)), m.text, m.geometry);
+    if (!m.name.isEmpty()) l->setObjectName(m.name);
+  }
+  for (int n = 0; n < 4; ++n) loopTypes_.push_back(page->findChild<QLabel*>(prog::loopTypeLabel(n)));
+
+  auto* splitter = new QFrame(boxes.at(QString::fromLatin1(prog::groups().front().name)));
+  splitter->setFrameShape(QFrame::HLine);
+  splitter->setFrameShadow(QFrame::Sunken);
+  splitter->setGeometry(8, prog::kSplitterY, prog::groups().front().geometry.width() - 16, 4);
+
+  std::map<QString, QPushButton*> made;
+  for (const auto& b : prog::buttons()) {
+    auto* button = new QPushButton(b.caption, page);
+    button->setObjectName(QString::fromLatin1(b.name));
+    button->setToolTip(b.hint);
+    button->setGeometry(b.geometry);
+    made[button->objectName()] = button;
+  }
+  TeButton2 = made.at(QStringLiteral("TeButton2"));
+  BUTT_A2 = made.at(QStringLiteral("BUTT_A2"));
+  BUTT_A3 = made.at(QStringLiteral("BUTT_A3"));
+  TeButton2->setIcon(TeButton2->style()->standardIcon(QStyle::SP_MediaVolumeMuted));
+  QObject::connect(TeButton2, &QPushButton::clicked, context_.get(), [this] { form_.statusTab->BUTT_A6Click(); });
+  QObject::connect(BUTT_A2, &QPushButton::clicked, context_.get(), [this] { BUTT_A2Click(); });
+  QObject::connect(BUTT_A3, &QPushButton::clicked, context_.get(), [this] { BUTT_A3Click(); });
+}
+
+void ProgrammingTab::buildRow(const prog::OptionRow& row, QGroupBox* box) {
+  const prog::Group* g = nullptr;
+  for (const auto& candidate : prog::groups())
+    if (box->objectName() == QLatin1String(candidate.name)) g = &candidate;
+
+  for (int i = 0; i < row.caption.size(); ++i) {
+    QLabel* l = makeLabel(box, row.caption[i], {8, row.top + i * prog::kLineHeight, g->captionWidth, prog::kLineHeight});
+    l->setToolTip(row.captionHint);
+  }
+  if (row.kind == prog::Kind::Radio) {
+    const int width = g->columnX.front() - g->optionCaptionX - 4;
+    for (int k = 0; k < static_cast<int>(row.options.size()); ++k)
+      makeLabel(box, row.options[k].caption,
+                {g->optionCaptionX, row.top + k * prog::kLineHeight, width, prog::kLineHeight});
+  }
+
+  for (int column = 0; column < row.columns; ++column) {
+    auto r = std::make_unique<Register>();
+    r->row = &row;
+    r->reg = static_cast<uint16_t>(row.reg + column * row.regStride);
+    if (row.kind == prog::Kind::Radio) r->group = new QButtonGroup(box); // exclusive
+    for (int k = 0; k < static_cast<int>(row.options.size()); ++k) {
+      QAbstractButton* b = row.kind == prog::Kind::Radio ? static_cast<QAbstractButton*>(new QRadioButton(box))
+                                                         : new QCheckBox(box);
+      b->setObjectName(prog::controlName(row, column, k));
+      b->setToolTip(row.controlHint);
+      b->setGeometry(g->columnX[column], row.top + k * prog::kLineHeight, prog::kControlSize, prog::kControlSize);
+      if (r->group) r->group->addButton(b);
+      r->buttons.push_back(b);
+
+      auto c = std::make_unique<OptionControl>(OptionControl{r.get(), k, b, b->objectName() + QStringLiteral("Click")});
+      OptionControl* control = c.get();
+      handlers_[control->handlerName] = [this, control] { optionClick(*control, false); };
+      // A radio raises its click when it becomes checked, a check box whenever
+      // it changes: from the user or from code alike.
+      if (row.kind == prog::Kind::Radio) {
+        QObject::connect(b, &QAbstractButton::toggled, context_.get(), [this, control](bool on) {
+          if (!on) return;
+          control->reg->before = control->reg->shown;
+          control->reg->shown = control->button;
+          optionClick(*control, true);
+        });
+      } else {
+        QObject::connect(b, &QAbstractButton::toggled, context_.get(), [this, control] { optionClick(*control, true); });
+      }
+      controls_.push_back(std::move(c));
+    }
+    byRegister_[r->reg] = r.get();
+    registers_.push_back(std::move(r));
+  }
+}
+
+void ProgrammingTab::TeTabSheet2Show() { readParameterBlock([this] { TeTabSheet2Show(); }); }
+
+void ProgrammingTab::BUTT_A2Click() { readParameterBlock([this] { BUTT_A2Click(); }); }
+
+void ProgrammingTab::readParameterBlock(std::function<void()> self) {
+  // No search or ParamsLoading test: a second press replaces a read still awaited.
+  auto& s = form_.state();
+  auto& link = form_.link();
+  if (link.BeginCommand(std::move(self))) return;
+  s.ParamsLoading = 1;
+  link.SendReadRegisters(reg::kParameterBlock.first, reg::kParameterBlock.count);
+  s.RequestKind = rkParameters;
+}
+
+void ProgrammingTab::BUTT_A3Click() {
+  auto& s = form_.state();
+  auto& link = form_.link();
+  if (s.LinkMode == lmSearch) return;
+  if (s.ParamsLoading == 1) return;
+  if (link.BeginCommand([this] { BUTT_A3Click(); })) return;
+  link.startSequence(lmUnlockReset, kFirstStepMs);
+}
+
+void ProgrammingTab::optionClick(OptionControl& c, bool fromControl) {
+  auto& s = form_.state();
+  auto& link = form_.link();
+  if (s.LinkMode == lmSearch) return dropClick(c, fromControl);
+  // Also what makes the decoder's own changes harmless: it runs while the
+  // block read's ParamsLoading is still 1.
+  if (s.ParamsLoading == 1) return dropClick(c, fromControl);
+  if (link.BeginCommand(handlers_.at(c.handlerName))) return;
+
+  const Register& r = *c.reg;
+  const auto& row = *r.row;
+  // A check box stands for its value when on and for 0 when off; a radio
+  // always for its own value. Read now, so a replay writes the state at replay time.
+  const uint16_t value =
+      row.kind == prog::Kind::Check && !c.button->isChecked() ? 0 : row.options[c.option].value;
+  switch (row.action) {
+  case prog::Action::PlainWrite:
+    link.SendWriteRegister(r.reg, value);
+    s.RequestKind = rkPlainWrite;
+    break;
+  case prog::Action::Latch:
+    if (value != 0) {
+      // Written by the step machine, then the whole block is read again.
+      s.TargetRegister = r.reg;
+      s.TargetValue = value;
+      link.startSequence(lmWriteThenReload, kFirstStepMs);
+    } else {
+      link.SendWriteRegister(r.reg, value);
+    }
+    s.RequestKind = rkPlainWrite;
+    break;
+  case prog::Action::DeviceType:
+    s.TargetRegister = r.reg;
+    s.TargetValue = value;
+    link.startSequence(lmUnlockWrite, kFirstStepMs);
+    break;
+  }
+}
+
+void ProgrammingTab::dropClick(OptionControl& c, bool fromControl) {
+  // The click is not written: put the control back as it was, so the page
+  // never shows a setting the panel did not get. Changes made by the page
+  // itself, and replays of a parked click, are left alone.
+  if (!fromControl || settingFromCode_) return;
+  QScopedValueRollback quiet(settingFromCode_, true);
+  if (c.reg->row->kind == prog::Kind::Check)
+    c.button->setChecked(!c.button->isChecked());
+  else
+    checkOption(*c.reg, c.reg->before);
+}
+
+void ProgrammingTab::checkOption(Register& r, QAbstractButton* button) {
+  if (button) {
+    button->setChecked(true);
+    return;
+  }
+  // An exclusive group will not let its checked option go: open it for a moment.
+  r.group->setExclusive(false);
+  for (QAbstractButton* b : r.buttons) b->setChecked(false);
+  r.group->setExclusive(true);
+  r.before = r.shown;
+  r.shown = nullptr;
+}
+
+uint8_t ProgrammingTab::DecodeParameterBlock() {
+  const auto& s = form_.state();
+  if (s.replyByteCount() != reg::kParameterBlock.byteCount()) {
+    form_.log().add(text::kBadLength);
+    return rkFailed;
+  }
+  if (!reg::isKnownDeviceType(s.replyRegister(reg::kDeviceType))) {
+    form_.log().add(text::kBadDeviceId);
+    return rkFailed;
+  }
+  QScopedValueRollback quiet(settingFromCode_, true);
+  for (uint16_t n : prog::decodeOrder()) {
+    // Register 0 counts as a whole word; elsewhere only the low byte carries the value.
+    const uint16_t value = n == reg::kDeviceType ? s.replyRegister(n) : s.replyLow(n);
+    show(*byRegister_.at(n), value);
+  }
+  const uint8_t sa1 = s.replyLow(reg::kLoopSwitches);
+  for (int n = 0; n < 4; ++n)
+    loopTypes_[n]->setText((sa1 >> n & 1) ? text::kProgLoopTypeSecurity : text::kProgLoopTypeFire);
+  return kBlockDecoded;
+}
+
+void ProgrammingTab::show(Register& r, uint16_t value) {
+  const auto& options = r.row->options;
+  auto optionOf = [&](uint16_t v) -> QAbstractButton* {
+    for (size_t k = 0; k < options.size(); ++k)
+      if (options[k].value == v) return r.buttons[k];
+    return nullptr;
+  };
+  switch (r.row->rule) {
+  case prog::Rule::Exact:
+    checkOption(r, optionOf(value));
+    break;
+  case prog::Rule::ZeroOrOther:
+    checkOption(r, optionOf(value == 0 ? 0 : 1));
+    break;
+  case prog::Rule::CheckedIfOne:
+    r.buttons.front()->setChecked(value == 1);
+    break;
+  case prog::Rule::CheckedIfNonZero:
+    r.buttons.front()->setChecked(value != 0);
+    break;
+  }
+}
 
 } // namespace tavir

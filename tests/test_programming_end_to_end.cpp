@@ -1,0 +1,36 @@
+// The programming page against a simulated panel on a pseudo-terminal,
+// through QSerialPort and real timers.
+#include "pty_panel.h"
+#include "test_real_line.h"
+#include "window/register_map.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+using namespace tavir;
+using namespace tavir::test;
+
+TEST(ProgrammingEndToEnd, ThePanelsBlockOnThePageAndAClickChangesThePanel) {
+  SimPanel sim;
+  sim.registers[reg::kAcknowledge1 + 1] = 2;
+  sim.registers[reg::kSecurityNotifyMode] = 1;
+  PtyPanel pty(sim);
+  QString error;
+  ASSERT_TRUE(pty.open(&error)) << error.toStdString();
+  RealLineWindow w(pty.slavePath());
+  auto checked = [&](const char* name) { return w.form.findChild<QAbstractButton*>(name)->isChecked(); };
+
+  w.form.TePageControl1->setCurrentIndex(1);
+  ASSERT_TRUE(w.waitForLastLine("   : ОК.", 20000)) << w.log().join('\n').toStdString();
+  EXPECT_TRUE(checked("RB_A18"));
+  EXPECT_TRUE(checked("RB_C6"));
+  EXPECT_TRUE(checked("RB_D0"));
+  EXPECT_EQ(w.form.findChild<QLabel*>("LB_A1")->text(), "ОХР.");
+
+  w.click("RB_C2");
+  ASSERT_TRUE(w.waitFor([&] { return sim.registers[reg::kFireNotifyMode] == 2; }, 20000));
+  ASSERT_TRUE(w.waitForLastLine("   : ОК.", 20000)) << w.log().join('\n').toStdString();
+  EXPECT_FALSE(w.port.isOpen());
+}
