@@ -327,7 +327,9 @@ TEST(ProgrammingRead, DecodingEdgeCases) {
     }
     for (const auto& n : c.checked) EXPECT_TRUE(rig.checked(n)) << n.toStdString();
     for (const auto& n : c.unchecked) EXPECT_FALSE(rig.checked(n)) << n.toStdString();
-    if (!c.loopTypes.isEmpty()) EXPECT_EQ(rig.loopTypes(), c.loopTypes);
+    if (!c.loopTypes.isEmpty()) {
+      EXPECT_EQ(rig.loopTypes(), c.loopTypes);
+    }
   }
 }
 
