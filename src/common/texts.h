@@ -118,6 +118,24 @@ inline const QString kCfgAsptDelay = QStringLiteral("-ЗАД.АСПТ");
 inline const QString kSearchStartCaption = QStringLiteral("Start");
 inline const QString kSearchStopCaption = QStringLiteral("Stop");
 
+// Connection: the interface group, the COM-port list and the address search
+inline const QString kInterfaceGroup = QStringLiteral("  ПАРАМЕТРЫ ИНТЕРФЕЙСА  ");
+inline const QString kLineSpeedLabel = QStringLiteral("СКОРОСТЬ ПЕРЕДАЧИ");
+inline const QString kLineSpeedHint = QStringLiteral("  ИЗМЕНИТЬ СКОРОСТЬ ОБМЕНА НА ИНТЕРФЕЙСЕ ПРИБОРА  ");
+inline const QString kNewAddressButton = QStringLiteral("-->");
+inline const QString kNewAddressHint = QStringLiteral("  ИЗМЕНИТЬ СЕТЕВОЙ АДРЕС ПРИБОРА  ");
+inline const QString kBaudField = QStringLiteral(" Baud = "); // the address box's panel text, after "A = nnn;"
+inline const QString kPortsFile = QStringLiteral("comports.txt");
+inline const QString kPortListUnavailable = QStringLiteral("   : РЕЕСТР - ОШИБКА ДОСТУПА К СПИСКУ COM-ПОРТОВ.");
+inline const QString kPortListFromFile = QStringLiteral("   : ЗАПРОС СПИСКА ИЗ ФАЙЛА \"COMPORTS.TXT\".....");
+// Cyrillic С in СOMPORTS; followed by the system's message and "."
+inline const QString kPortsFileError = QStringLiteral("   : ФАЙЛ \"СOMPORTS.TXT\": - ");
+inline const QString kPortsFileErrorEnd = QStringLiteral(".");
+// By device type 8, 9, 10; followed by the address as three digits
+inline const QStringList kFoundDevice = {QStringLiteral("   : ОБНАРУЖЕН ПРИБОР <ТАВИР-4И-(00,01)> ПО АДРЕСУ "),
+                                         QStringLiteral("   : ОБНАРУЖЕН ПРИБОР <ТАВИР-4И-(02,03)> ПО АДРЕСУ "),
+                                         QStringLiteral("   : ОБНАРУЖЕН ПРИБОР <ТАВИР-4И-(04)> ПО АДРЕСУ ")};
+
 // Questions
 inline const QString kAskChangePcBaud = QStringLiteral("Сменить скорость обмена COM-порта ПК?");
 

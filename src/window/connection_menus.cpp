@@ -1,14 +1,341 @@
 #include "window/connection_menus.h"
 
+#include <algorithm>
+
+#include "common/control_names.h"
+#include "common/format.h"
+#include "common/texts.h"
+#include "platform/port_list.h"
 #include "window/main_window.h"
+#include "window/register_map.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
 
 namespace tavir {
 
-ConnectionMenus::ConnectionMenus(TForm1& form) : form_(form) {}
+namespace {
+
+QSpinBox* makeAddressBox(QWidget* parent, const QString& objectName, QRect geometry) {
+  auto* box = new QSpinBox(parent);
+  box->setObjectName(objectName);
+  box->setRange(1, 247); // three digits at most, and a value set from code is brought into range
+  box->setValue(247);
+  box->setAlignment(Qt::AlignCenter);
+  box->setGeometry(geometry);
+  return box;
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& objectName, const QString& caption, QRect geometry) {
+  auto* label = new QLabel(caption, parent);
+  label->setObjectName(objectName);
+  // Labels size themselves to their text, so the address never loses a digit.
+  geometry.setWidth(std::max(geometry.width(), label->sizeHint().width()));
+  label->setGeometry(geometry);
+  return label;
+}
+
+} // namespace
+
+ConnectionMenus::ConnectionMenus(TForm1& form) : form_(form) {
+  comportsFolder = QDir::currentPath();
+  buildGroup();
+  connectMenus();
+  form_.link().setReadDecoder(rkSearchProbe, [this] { return DecodeSearchHit(); });
+}
+
 ConnectionMenus::~ConnectionMenus() = default;
 
-} // namespace tavir
+void ConnectionMenus::buildGroup() {
+  TeGroupBox2 = new QGroupBox(text::kInterfaceGroup, form_.TeTabSheet3);
+  TeGroupBox2->setObjectName(QStringLiteral("TeGroupBox2"));
+  TeGroupBox2->setGeometry(14, 1, 719, 81);
 
-namespace tavir {
-void ConnectionMenus::BuildPortMenu() {}
+  TeLabel4 = makeLabel(TeGroupBox2, QStringLiteral("TeLabel4"), text::kLineSpeedLabel, {26, 20, 112, 13});
+
+  TeSComboBox1 = new QComboBox(TeGroupBox2);
+  TeSComboBox1->setObjectName(QStringLiteral("TeSComboBox1"));
+  TeSComboBox1->addItems(text::kSpeeds);
+  TeSComboBox1->setCurrentIndex(3);
+  TeSComboBox1->setGeometry(26, 40, 119, 21);
+  TeSComboBox1->setToolTip(text::kLineSpeedHint);
+  QFont comboFont(QStringLiteral("MS Sans Serif"));
+  comboFont.setPixelSize(15);
+  TeSComboBox1->setFont(comboFont);
+  TeSComboBox1->installEventFilter(this);
+
+  TeSpinEdit1 = makeAddressBox(TeGroupBox2, name::kCurrentAddress, {298, 40, 79, 21});
+  // Spin buttons on the left, where the technicians expect them on this box.
+  TeSpinEdit1->setLayoutDirection(Qt::RightToLeft);
+  TeSpinEdit1->installEventFilter(this);
+
+  BUTT_B1 = new QPushButton(text::kNewAddressButton, TeGroupBox2);
+  BUTT_B1->setObjectName(QStringLiteral("BUTT_B1"));
+  BUTT_B1->setGeometry(388, 40, 129, 21);
+  BUTT_B1->setToolTip(text::kNewAddressHint);
+
+  TeLabel5 = makeLabel(TeGroupBox2, name::kAddressLabel, text::kAddressLabelPrefix + QStringLiteral("247"),
+                       {397, 20, 112, 13});
+  TeSpinEdit2 = makeAddressBox(TeGroupBox2, name::kNewAddress, {528, 40, 79, 21});
+
+  QWidget::setTabOrder(TeSComboBox1, TeSpinEdit1);
+  QWidget::setTabOrder(TeSpinEdit1, TeSpinEdit2);
+  QWidget::setTabOrder(TeSpinEdit2, BUTT_B1);
+
+  // Only a user's pick writes to the panel; setting the index from code does not.
+  connect(TeSComboBox1, &QComboBox::activated, this, [this] { TeSComboBox1Change(); });
+  connect(BUTT_B1, &QPushButton::clicked, this, [this] { BUTT_B1Click(); });
+  connect(TeSpinEdit1, &QSpinBox::valueChanged, this, [this] { TeSpinEdit1Change(); });
+}
+
+void ConnectionMenus::connectMenus() {
+  using Click = void (ConnectionMenus::*)();
+  const Click baudClicks[] = {&ConnectionMenus::BR_1200Click,  &ConnectionMenus::BR_2400Click,
+                              &ConnectionMenus::BR_4800Click,  &ConnectionMenus::BR_9600Click,
+                              &ConnectionMenus::BR_14400Click, &ConnectionMenus::BR_19200Click,
+                              &ConnectionMenus::BR_38400Click, &ConnectionMenus::BR_57600Click};
+  for (int i = 0; i < form_.BR.size(); ++i)
+    connect(form_.BR[i], &QAction::triggered, this, [this, click = baudClicks[i]] { (this->*click)(); });
+
+  const Click delayClicks[] = {&ConnectionMenus::CustomItem7Click,  &ConnectionMenus::CustomItem8Click,
+                               &ConnectionMenus::CustomItem9Click,  &ConnectionMenus::CustomItem10Click,
+                               &ConnectionMenus::CustomItem11Click, &ConnectionMenus::CustomItem12Click};
+  for (int i = 0; i < form_.DelayItems.size(); ++i)
+    connect(form_.DelayItems[i], &QAction::triggered, this, [this, click = delayClicks[i]] { (this->*click)(); });
+
+  connect(form_.CustomItem5, &QAction::triggered, this, [this] { CustomItem5Click(); });
+  form_.TeMenuBar1->installEventFilter(this);
+}
+
+bool ConnectionMenus::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == form_.TeMenuBar1 &&
+      (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+    TeMenuBar1MouseDown();
+    return false; // the bar opens its menu as usual, over the fresh list
+  }
+  if (watched == TeSpinEdit1 && event->type() == QEvent::KeyPress)
+    return TeSpinEdit1KeyPress(static_cast<QKeyEvent*>(event)->key());
+  if (watched == TeSComboBox1 && event->type() == QEvent::KeyPress) {
+    // Typing drops the list down and searches in it; only choosing an entry
+    // there changes the speed, so a keystroke alone never writes to the panel.
+    auto* key = static_cast<QKeyEvent*>(event);
+    const QString typed = key->text();
+    if (!typed.isEmpty() && typed.at(0).isPrint() && !TeSComboBox1->view()->isVisible()) {
+      TeSComboBox1->showPopup();
+      TeSComboBox1->view()->keyboardSearch(typed);
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- port list
+
+void ConnectionMenus::TeMenuBar1MouseDown() { BuildPortMenu(); }
+
+void ConnectionMenus::freePortItems() {
+  for (QAction*& item : PortMenuItems) {
+    delete item; // also takes it out of the Port submenu
+    item = nullptr;
+  }
+}
+
+void ConnectionMenus::addPortItem(int slot, const QString& caption) {
+  auto* item = new QAction(&form_);
+  item->setText(caption);
+  item->setCheckable(true);
+  connect(item, &QAction::triggered, this, [this, item] { My(item); });
+  PortMenuItems[slot] = item;
+  form_.PORT1->addAction(item);
+}
+
+bool ConnectionMenus::fillFromFile(QString* error) {
+  QFile file(QDir(comportsFolder).filePath(text::kPortsFile));
+  if (!file.open(QIODevice::ReadOnly)) {
+    *error = file.errorString();
+    return false;
+  }
+  int count = 0;
+  while (count < kPortsFileMaxLines && !file.atEnd()) {
+    QByteArray line = file.readLine();
+    if (line.isEmpty() && file.error() != QFile::NoError) {
+      *error = file.errorString();
+      return false;
+    }
+    // The line as written, blanks included; only its line end goes.
+    if (line.endsWith('\n')) line.chop(1);
+    if (line.endsWith('\r')) line.chop(1);
+    addPortItem(count++, QString::fromLocal8Bit(line));
+  }
+  if (count > 0) choosePort();
+  return true;
+}
+
+void ConnectionMenus::choosePort() {
+  // The port in use if listed, else COM1, else the first; the last of equal
+  // captions wins.
+  const QString current = form_.ComPort1().portName();
+  QAction* byName = nullptr;
+  QAction* com1 = nullptr;
+  for (QAction* item : PortMenuItems) {
+    if (!item) continue;
+    if (item->text() == current) byName = item;
+    if (item->text() == QLatin1String("COM1")) com1 = item;
+  }
+  QAction* chosen = byName ? byName : com1 ? com1 : PortMenuItems[0];
+  if (chosen) applyPort(chosen);
+}
+
+void ConnectionMenus::applyPort(QAction* item) {
+  for (QAction* a : form_.PORT1->actions()) a->setChecked(false);
+  item->setChecked(true);
+  SerialPort& port = form_.ComPort1();
+  const bool wasOpen = port.isOpen();
+  port.setPortName(item->text());
+  // An open port that cannot be reopened under the new name is left closed;
+  // the panel then goes on naming the port that last worked.
+  if (wasOpen && !port.isOpen()) return;
+  form_.panels().setPanel(0, item->text());
+}
+
+void ConnectionMenus::BuildPortMenu() {
+  ExchangeLog& log = form_.log();
+  QStringList names;
+  QString error;
+  if (form_.ports().list(&names)) {
+    freePortItems();
+    if (!names.isEmpty()) {
+      for (int i = 0; i < names.size() && i < kPortSlots; ++i) addPortItem(i, names[i]);
+      choosePort();
+    } else if (!fillFromFile(&error)) {
+      log.clear();
+      log.setColor(LogColor::Blue);
+      log.add(text::kPortsFileError + error + text::kPortsFileErrorEnd);
+    }
+    return;
+  }
+  log.clear();
+  log.add(text::kPortListUnavailable);
+  log.add(text::kPortListFromFile);
+  freePortItems();
+  if (fillFromFile(&error)) {
+    log.add(text::kOkLatin);
+  } else {
+    log.setColor(LogColor::Blue);
+    log.add(text::kPortsFileError + error + text::kPortsFileErrorEnd);
+  }
+}
+
+void ConnectionMenus::My(QAction* sender) { applyPort(sender); }
+
+// ----------------------------------------------------------- line speeds
+
+void ConnectionMenus::setPcSpeed(int index) {
+  form_.UncheckBaudItems();
+  form_.BR[index]->setChecked(true);
+  form_.panels().setPanel(1, text::kBaudRatePrefix + text::kSpeeds[index]);
+  form_.ComPort1().setBaudRate(text::speedOf(index));
+}
+
+void ConnectionMenus::TeSComboBox1Change() {
+  LinkState& s = form_.state();
+  if (s.LinkMode == lmSearch) return;
+  if (form_.link().BeginCommand([this] { TeSComboBox1Change(); })) return;
+  s.ParamsLoading = 1;
+  form_.link().SendWriteRegister(reg::kLineSpeed, static_cast<uint16_t>(TeSComboBox1->currentIndex() + 1));
+  s.RequestKind = rkBaudWrite;
+}
+
+// ----------------------------------------------------------- address
+
+void ConnectionMenus::BUTT_B1Click() {
+  LinkState& s = form_.state();
+  if (s.LinkMode == lmSearch) return;
+  if (form_.link().BeginCommand([this] { BUTT_B1Click(); })) return;
+  s.ParamsLoading = 1;
+  s.DeviceAddress = static_cast<uint8_t>(TeSpinEdit1->value()); // the write goes where the box points
+  form_.link().SendWriteRegister(reg::kSlaveAddress, static_cast<uint16_t>(TeSpinEdit2->value() & 0xFF));
+  s.RequestKind = rkAddressWrite;
+}
+
+void ConnectionMenus::TeSpinEdit1Change() {
+  LinkState& s = form_.state();
+  s.DeviceAddress = static_cast<uint8_t>(TeSpinEdit1->value());
+  StatusPanels& panels = form_.panels();
+  panels.setPanel(2, text::kDeviceLatinA + FormatZeroPadded(s.DeviceAddress, 3) + QLatin1Char(';'));
+  panels.setPanel(2, panels.panel(2) + text::kBaudField + text::speedText(s.BaudCode) + QLatin1Char(';'));
+  TeLabel5->setText(text::kAddressLabelPrefix + FormatZeroPadded(s.DeviceAddress, 3));
+}
+
+bool ConnectionMenus::TeSpinEdit1KeyPress(int key) {
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) TeSpinEdit1Change();
+  return false;
+}
+
+// ----------------------------------------------------------- search
+
+void ConnectionMenus::setSearchDelay(int index) {
+  for (int i = 0; i < form_.DelayItems.size(); ++i) form_.DelayItems[i]->setChecked(i == index);
+  form_.state().SearchReplyWait = static_cast<uint16_t>(100 + 50 * index);
+}
+
+void ConnectionMenus::CustomItem5Click() {
+  if (form_.state().LinkMode == lmSearch)
+    stopSearch();
+  else
+    startSearch();
+}
+
+void ConnectionMenus::startSearch() {
+  form_.state().DeviceAddress = 0;
+  // The firmware transfer may have left the bar with its own range.
+  form_.TeProgressBar1->setRange(1, 247);
+  form_.TeProgressBar1->reset(); // empty: below the first address
+  form_.TeProgressBar1->show();
+  form_.CustomItem5->setText(text::kSearchStopCaption);
+  form_.controls().setText(name::kStatusButton, text::kRequestButton);
+  form_.link().startSequence(lmSearch, 5);
+}
+
+void ConnectionMenus::stopSearch() {
+  LinkState& s = form_.state();
+  form_.CustomItem5->setText(text::kSearchStartCaption);
+  s.LinkMode = lmIdle;
+  form_.TeProgressBar1->hide();
+  TeSpinEdit1->setValue(s.DeviceAddress);
+  // A stop before the first probe leaves address 0, the broadcast address,
+  // which the box cannot show; the link must use what the box shows.
+  if (s.DeviceAddress != TeSpinEdit1->value()) TeSpinEdit1Change();
+  form_.controls().setFocus(name::kMenuBar);
+}
+
+uint8_t ConnectionMenus::DecodeSearchHit() {
+  LinkState& s = form_.state();
+  const uint16_t type = s.replyRegister(0);
+  // The port stays open from probe to probe, so a panel that answers later
+  // than the probe wait lands its reply in the next probe's exchange; only a
+  // reply that names the probed address tells where the panel is.
+  const bool fromProbed = s.FrameBuffer[0] == s.DeviceAddress;
+  if (fromProbed && reg::isKnownDeviceType(type)) {
+    s.LinkMode = lmIdle;
+    form_.TeProgressBar1->hide();
+    form_.CustomItem5->setText(text::kSearchStartCaption);
+    form_.log().add(text::kFoundDevice[type - reg::kType0001] + FormatZeroPadded(s.DeviceAddress, 3));
+    TeSpinEdit1->setValue(s.DeviceAddress);
+    form_.controls().setFocus(name::kMenuBar);
+  }
+  return rkSearchProbe;
+}
+
 } // namespace tavir

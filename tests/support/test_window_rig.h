@@ -23,6 +23,9 @@ namespace tavir::test {
 struct WindowRig {
   explicit WindowRig(bool create = true)
       : port(clock), form({clock, port, question, ports}), bridge(sim, port, clock) {
+    // A machine with one serial port: the start-up port list finds it and
+    // neither reads nor reports a "comports.txt".
+    ports.names = {QStringLiteral("COM1")};
     if (create) form.FormCreate();
   }
 

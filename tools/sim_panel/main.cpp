@@ -1,11 +1,14 @@
 // tavir_sim_panel: a simulated ТАВИР-4И panel on a pseudo-terminal, for trying
 // the service program without hardware. Point the program at the printed link
 // (or the /dev/pts path) as if it were a serial port.
+#include "platform/virtual_ports.h"
 #include "pty_panel.h"
 #include "sim_panel.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -39,7 +42,7 @@ int main(int argc, char** argv) {
   parser.setApplicationDescription(QStringLiteral("Simulated TAVIR-4I panel (MODBUS-RTU slave) on a pseudo-terminal."));
   parser.addHelpOption();
   const QCommandLineOption linkOpt(QStringLiteral("link"), QStringLiteral("Symlink to the port to create."),
-                                   QStringLiteral("path"), QStringLiteral("/tmp/ttyTAVIR0"));
+                                   QStringLiteral("path"), tavir::virtualPortsDir() + QStringLiteral("/ttyTAVIR0"));
   const QCommandLineOption addressOpt(QStringLiteral("address"), QStringLiteral("Slave address 1..247."),
                                       QStringLiteral("n"), QStringLiteral("247"));
   const QCommandLineOption typeOpt(QStringLiteral("type"), QStringLiteral("Device type in register 0 (8, 9 or 10)."),
@@ -80,6 +83,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const QString link = parser.value(linkOpt);
+  if (!link.isEmpty()) QDir().mkpath(QFileInfo(link).absolutePath());
   if (!link.isEmpty() && !pty.makeLink(link, &error)) {
     std::fprintf(stderr, "cannot create %s: %s\n", qPrintable(link), qPrintable(error));
     return 1;

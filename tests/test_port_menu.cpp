@@ -1,0 +1,235 @@
+// The "Connection" > "Port" list: which ports it offers, where it takes them
+// from when the system list cannot be had, which one it picks, and what the
+// technician's clicks on it do to the port in use.
+#include "common/texts.h"
+#include "test_window_rig.h"
+#include "platform/system_port_list.h"
+#include "window/connection_menus.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+using namespace tavir;
+using namespace tavir::test;
+
+namespace {
+
+const QString kRegistryLine = QStringLiteral("   : РЕЕСТР - ОШИБКА ДОСТУПА К СПИСКУ COM-ПОРТОВ.");
+const QString kFileLine = QStringLiteral("   : ЗАПРОС СПИСКА ИЗ ФАЙЛА \"COMPORTS.TXT\".....");
+const QString kLatinOk = QStringLiteral("   : OK.");
+QString missingFileLine() {
+  return QStringLiteral("   : ФАЙЛ \"СOMPORTS.TXT\": - ") + QString::fromLocal8Bit(std::strerror(ENOENT)) + ".";
+}
+
+// The window before start-up, with its own folder for "comports.txt".
+struct PortMenuRig : WindowRig {
+  PortMenuRig() : WindowRig(false) { form.connectionMenus->comportsFolder = dir.path(); }
+  void writePortsFile(const QByteArray& content) {
+    QFile f(QDir(dir.path()).filePath("comports.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+  }
+  QStringList items() {
+    QStringList captions;
+    for (QAction* a : form.PORT1->actions()) captions << a->text();
+    return captions;
+  }
+  // Position of the one checked item; -1 when none, -2 when several.
+  int checkedItem() {
+    int at = -1;
+    const auto actions = form.PORT1->actions();
+    for (int i = 0; i < actions.size(); ++i)
+      if (actions[i]->isChecked()) at = at == -1 ? i : -2;
+    return at;
+  }
+  void pressMenuBar(Qt::MouseButton button = Qt::LeftButton) {
+    const QPoint blank(form.TeMenuBar1->width() - 10, form.TeMenuBar1->height() / 2);
+    QTest::mousePress(form.TeMenuBar1, button, {}, blank);
+    QTest::mouseRelease(form.TeMenuBar1, button, {}, blank);
+  }
+  QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST(PortMenu, ChoosesFromTheSystemListWithoutALogLine) {
+  struct Case {
+    const char* what;
+    QStringList listed;
+    QString current;
+    int chosen;
+  } cases[] = {
+      {"the port in use is listed", {"COM3", "COM1"}, "COM1", 1},
+      {"the port in use wins over COM1", {"COM1", "COM4"}, "COM4", 1},
+      {"the port in use is gone: COM1", {"COM3", "COM1"}, "COM9", 1},
+      {"neither: the first", {"COM3", "COM4"}, "COM9", 0},
+      {"equal captions: the last of them", {"COM1", "COM5", "COM1"}, "COM7", 2},
+      {"captions compared exactly", {"com9", "COM9 ", "ttyUSB0"}, "COM9", 0},
+      {"Linux names", {"ttyS0", "ttyUSB0"}, "ttyUSB0", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PortMenuRig rig;
+    rig.ports.names = c.listed;
+    rig.port.setPortName(c.current);
+    rig.form.FormCreate();
+    EXPECT_EQ(rig.items(), c.listed);
+    EXPECT_EQ(rig.checkedItem(), c.chosen);
+    EXPECT_EQ(rig.port.portName(), c.listed[c.chosen]);
+    EXPECT_EQ(rig.statusPanel(0), c.listed[c.chosen]);
+    EXPECT_EQ(rig.log(), QStringList({"TX :", "RX :"}));
+    EXPECT_EQ(rig.form.log().color(), LogColor::Navy);
+  }
+}
+
+TEST(PortMenu, OffersAtMost32SystemPorts) {
+  PortMenuRig rig;
+  rig.ports.names.clear();
+  for (int i = 0; i < 40; ++i) rig.ports.names << QStringLiteral("ttyUSB%1").arg(i);
+  rig.form.FormCreate();
+  EXPECT_EQ(rig.items(), rig.ports.names.mid(0, 32));
+  EXPECT_EQ(rig.port.portName(), "ttyUSB0");
+}
+
+TEST(PortMenu, FallsBackToComportsTxt) {
+  const QByteArray twelveLines = "COM5\nCOM6\nCOM1\nCOM7\nCOM8\n/dev/ttyUSB0\n/tmp/ttyTAVIR0\nCOM2\nCOM3\nCOM4\n"
+                                 "COM11\nCOM12\n";
+  const QStringList firstTen = {"COM5", "COM6",  "COM1", "COM7", "COM8", "/dev/ttyUSB0", "/tmp/ttyTAVIR0",
+                                "COM2", "COM3", "COM4"};
+  struct Case {
+    const char* what;
+    bool listAvailable; // false: the system list cannot be had; true: it is empty
+    std::optional<QByteArray> file;
+    QStringList items;
+    int chosen; // -1: nothing chosen, the port name stays
+    QStringList log;
+    LogColor color;
+  } cases[] = {
+      {"list unavailable, 12 lines: the first 10, COM1 chosen", false, twelveLines, firstTen, 2,
+       {kRegistryLine, kFileLine, kLatinOk}, LogColor::Navy},
+      {"list unavailable, no file", false, std::nullopt, {}, -1,
+       {kRegistryLine, kFileLine, missingFileLine()}, LogColor::Blue},
+      {"list unavailable, empty file", false, QByteArray(), {}, -1, {kRegistryLine, kFileLine, kLatinOk},
+       LogColor::Navy},
+      {"empty list, file read silently", true, QByteArray("COM4\nCOM2\n"), {"COM4", "COM2"}, 0,
+       {"TX :", "RX :"}, LogColor::Navy},
+      {"empty list, no file", true, std::nullopt, {}, -1, {missingFileLine()}, LogColor::Blue},
+      {"lines as written, blanks and empty lines kept, line ends dropped", false,
+       QByteArray("COM2\r\n\n  COM7 \nCOM8"), {"COM2", "", "  COM7 ", "COM8"}, 0,
+       {kRegistryLine, kFileLine, kLatinOk}, LogColor::Navy},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PortMenuRig rig;
+    rig.ports.available = c.listAvailable;
+    rig.ports.names.clear();
+    if (c.file) rig.writePortsFile(*c.file);
+    rig.port.setPortName("COM9");
+    rig.form.FormCreate();
+    EXPECT_EQ(rig.items(), c.items);
+    EXPECT_EQ(rig.checkedItem(), c.chosen);
+    EXPECT_EQ(rig.port.portName(), c.chosen >= 0 ? c.items[c.chosen] : QString("COM9"));
+    EXPECT_EQ(rig.statusPanel(0), c.chosen >= 0 ? c.items[c.chosen] : QString());
+    EXPECT_EQ(rig.log(), c.log);
+    EXPECT_EQ(rig.form.log().color(), c.color);
+  }
+}
+
+TEST(PortMenu, EveryPressOnTheMenuBarRebuildsTheList) {
+  PortMenuRig rig;
+  rig.form.FormCreate();
+  QPointer<QAction> firstBuild = rig.form.PORT1->actions().value(0);
+  ASSERT_TRUE(firstBuild);
+
+  rig.ports.names = {"COM2", "COM3"}; // an adapter swapped meanwhile
+  rig.pressMenuBar();
+  rig.pressMenuBar(Qt::RightButton);
+  EXPECT_EQ(rig.items(), QStringList({"COM2", "COM3"}));
+  EXPECT_FALSE(firstBuild) << "the earlier build's items are freed";
+  EXPECT_EQ(rig.port.portName(), "COM2");
+  EXPECT_EQ(rig.statusPanel(0), "COM2");
+  for (QAction* slot : rig.form.connectionMenus->PortMenuItems) {
+    if (slot) {
+      EXPECT_TRUE(rig.form.PORT1->actions().contains(slot));
+    }
+  }
+
+  // Without a list: the file, and its lines again on every press.
+  rig.ports.available = false;
+  rig.writePortsFile("COM2\nCOM6\n");
+  rig.pressMenuBar();
+  rig.pressMenuBar();
+  EXPECT_EQ(rig.items(), QStringList({"COM2", "COM6"}));
+  EXPECT_EQ(rig.checkedItem(), 0);
+  EXPECT_EQ(rig.log(), QStringList({kRegistryLine, kFileLine, kLatinOk}));
+}
+
+TEST(PortMenu, ClickingAnItemSwitchesThePort) {
+  WindowRig rig(false);
+  rig.ports.names = {"COM1", "COM3", "COM4"};
+  rig.form.FormCreate();
+  const auto items = rig.form.PORT1->actions();
+  items[2]->trigger();
+  EXPECT_EQ(rig.port.portName(), "COM4");
+  EXPECT_EQ(rig.statusPanel(0), "COM4");
+  EXPECT_FALSE(items[0]->isChecked());
+  EXPECT_TRUE(items[2]->isChecked());
+  items[2]->trigger(); // a second click on the checked item keeps it checked
+  EXPECT_TRUE(items[2]->isChecked());
+
+  rig.click("BUTT_A1");
+  EXPECT_EQ(rig.port.writtenTo.value(0), "COM4");
+}
+
+TEST(PortMenu, ClickingAnItemDuringTheSearchMovesTheOpenPort) {
+  WindowRig rig(false);
+  rig.ports.names = {"COM1", "COM3"};
+  rig.form.FormCreate();
+  rig.sim.fault = SimPanel::Fault::Silent;
+  rig.click("CustomItem5");
+  rig.advanceUntil([&] { return rig.port.written.size() == 2; });
+  const int opened = rig.port.openCount;
+
+  rig.form.PORT1->actions()[1]->trigger();
+  EXPECT_TRUE(rig.port.isOpen());
+  EXPECT_EQ(rig.port.openCount, opened + 1);
+  EXPECT_EQ(rig.statusPanel(0), "COM3");
+  rig.advanceUntil([&] { return rig.port.written.size() == 3; });
+  EXPECT_EQ(rig.port.writtenTo.mid(0, 3), QList<QString>({"COM1", "COM1", "COM3"}));
+  EXPECT_EQ(rig.form.state().LinkMode, lmSearch);
+
+  // A port that cannot be opened under the new name: the panel keeps naming
+  // the one that last worked.
+  rig.port.failOpen = true;
+  rig.form.PORT1->actions()[0]->trigger();
+  EXPECT_EQ(rig.port.portName(), "COM1");
+  EXPECT_EQ(rig.statusPanel(0), "COM3");
+}
+
+TEST(SystemPorts, AListThatCannotBeHadSendsTheMenuToTheFile) {
+  QTemporaryDir dir;
+  QStringList names{"stale"};
+  EXPECT_FALSE(SystemPortList(QDir(dir.path()).filePath("no-tty-class")).list(&names));
+  EXPECT_TRUE(names.isEmpty());
+  EXPECT_TRUE(SystemPortList(dir.path()).list(&names)); // readable: whatever the machine has, maybe nothing
+}
+
+TEST(SystemPorts, VirtualPortsFollowTheKernelsByFullPath) {
+  QTemporaryDir ttyClass, announced;
+  ASSERT_TRUE(QFile::link("/dev/null", announced.filePath("ttyTAVIR10")));
+  ASSERT_TRUE(QFile::link("/dev/null", announced.filePath("ttyTAVIR2")));
+  ASSERT_TRUE(QDir(announced.path()).mkdir("not-a-port"));
+  QStringList names;
+  ASSERT_TRUE(SystemPortList(ttyClass.path(), announced.path()).list(&names));
+  ASSERT_GE(names.size(), 2);
+  EXPECT_EQ(names.mid(names.size() - 2),
+            QStringList({announced.filePath("ttyTAVIR2"), announced.filePath("ttyTAVIR10")}));
+}
