@@ -12,7 +12,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -72,4 +74,11 @@ TEST(SearchEndToEnd, FindsThePanelOnAPortListedInComportsTxt) {
   EXPECT_EQ(w.log().mid(2), QStringList({"   : ОБНАРУЖЕН ПРИБОР <ТАВИР-4И-(02,03)> ПО АДРЕСУ 003", "   : ОК."}));
   EXPECT_EQ(w.form.findChild<QSpinBox*>("TeSpinEdit1")->value(), 3);
   EXPECT_EQ(sim.requests.size(), 3);
+
+  // The found address is the current one: a status read goes there and fills the grids.
+  w.form.findChild<QPushButton*>("BUTT_A1")->click();
+  ASSERT_TRUE(w.waitFor([&] { return w.log().last() == "   : ОК." && w.log()[0].startsWith("TX : 03 03"); }))
+      << w.log().join('\n').toStdString();
+  EXPECT_EQ(w.form.findChild<QTableWidget*>("StatusGrid_A")->item(0, 2)->text(), "  ТАВИР-4И(-02,-03)");
+  EXPECT_FALSE(w.port.isOpen()); // the exchange after the search closes the port again
 }
