@@ -21,30 +21,6 @@
 using namespace tavir;
 using namespace tavir::test;
 
-namespace {
-
-struct FileListedWindow {
-  explicit FileListedWindow(const QString& folder) : port(timers), form({timers, port, question, ports}) {
-    ports.available = false;
-    form.connectionMenus->comportsFolder = folder;
-    form.FormCreate();
-  }
-  QStringList log() { return form.log().lines(); }
-  bool waitFor(const std::function<bool()>& pred, int ms = 20000) {
-    QElapsedTimer t;
-    t.start();
-    while (!pred() && t.elapsed() < ms) QTest::qWait(5);
-    return pred();
-  }
-
-  QtTimerFactory timers;
-  QtSerialPort port;
-  FixedAnswerQuestionBox question{true};
-  FixedPortList ports;
-  TForm1 form;
-};
-
-} // namespace
 
 TEST(SearchEndToEnd, FindsThePanelOnAPortListedInComportsTxt) {
   SimPanel sim(reg::kType0203);
@@ -61,7 +37,10 @@ TEST(SearchEndToEnd, FindsThePanelOnAPortListedInComportsTxt) {
     list.write("/dev/ttyNoSuchAdapter\n" + link.toLocal8Bit() + "\n");
   }
 
-  FileListedWindow w(dir.path());
+  RealLineWindow w([&](RealLineWindow& w) {
+    w.ports.available = false;
+    w.form.connectionMenus->comportsFolder = dir.path();
+  });
   EXPECT_EQ(w.log(), QStringList({"   : РЕЕСТР - ОШИБКА ДОСТУПА К СПИСКУ COM-ПОРТОВ.",
                                   "   : ЗАПРОС СПИСКА ИЗ ФАЙЛА \"COMPORTS.TXT\".....", "   : OK."}));
   const auto items = w.form.PORT1->actions();
@@ -70,7 +49,7 @@ TEST(SearchEndToEnd, FindsThePanelOnAPortListedInComportsTxt) {
   EXPECT_EQ(w.form.panels().panel(0), link);
 
   w.form.CustomItem5->trigger();
-  ASSERT_TRUE(w.waitFor([&] { return w.form.state().LinkMode != lmSearch; })) << w.log().join('\n').toStdString();
+  ASSERT_TRUE(w.waitFor([&] { return w.form.state().LinkMode != lmSearch; }, 20000)) << w.log().join('\n').toStdString();
   EXPECT_EQ(w.log().mid(2), QStringList({"   : ОБНАРУЖЕН ПРИБОР <ТАВИР-4И-(02,03)> ПО АДРЕСУ 003", "   : ОК."}));
   EXPECT_EQ(w.form.findChild<QSpinBox*>("TeSpinEdit1")->value(), 3);
   EXPECT_EQ(sim.requests.size(), 3);

@@ -16,10 +16,16 @@
 namespace tavir::test {
 
 struct RealLineWindow {
-  explicit RealLineWindow(const QString& device) : port(timers), form({timers, port, question, ports}) {
-    ports.names = {device};
-    form.FormCreate();
+  // The port list offers just this device, which becomes the port.
+  explicit RealLineWindow(const QString& device)
+      : RealLineWindow([device](RealLineWindow& w) { w.ports.names = {device}; }) {
     form.ComPort1().setPortName(device);
+  }
+  // setup runs before the window's start-up (to choose the port list, say).
+  explicit RealLineWindow(const std::function<void(RealLineWindow&)>& setup)
+      : port(timers), form({timers, port, question, ports}) {
+    setup(*this);
+    form.FormCreate();
   }
   void click(const QString& name) {
     auto* b = form.findChild<QAbstractButton*>(name);
