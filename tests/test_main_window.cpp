@@ -49,13 +49,16 @@ TEST(MainWindowAtStart, ComponentsCarryTheirNames) {
 TEST(MainWindowAtStart, FitsAShortScreenWithAScrollBar) {
   WindowRig tall;
   tall.form.fitToScreen(1080);
+  EXPECT_GT(tall.form.outerHeight(), 725);
   EXPECT_FALSE(tall.form.HasWindowStyle());
   EXPECT_EQ(tall.form.height(), 725);
 
+  // The outer height counts the title bar and borders: 725 client pixels do
+  // not fit a 768-pixel screen less 25.
   WindowRig small;
-  small.form.fitToScreen(700);
+  small.form.fitToScreen(768);
   EXPECT_TRUE(small.form.HasWindowStyle());
-  EXPECT_EQ(small.form.frameGeometry().height(), 675);
+  EXPECT_EQ(small.form.outerHeight(), 743);
   EXPECT_GT(small.form.width(), 782); // widened by the scroll bar
 }
 

@@ -7,6 +7,7 @@
 #include "window/main_window.h"
 
 #include <QApplication>
+#include <QScreen>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
   tavir::TForm1 form({timers, port, question, ports});
   question.setParent(&form);
   form.FormCreate();
+  if (const QScreen* screen = form.screen()) // the window opens centred on the screen
+    form.move(screen->availableGeometry().center() - QPoint(form.width() / 2, form.outerHeight() / 2));
   form.show();
   return app.exec();
 }

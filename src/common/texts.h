@@ -137,6 +137,7 @@ inline const QStringList kFoundDevice = {QStringLiteral("   : ОБНАРУЖЕН
                                          QStringLiteral("   : ОБНАРУЖЕН ПРИБОР <ТАВИР-4И-(04)> ПО АДРЕСУ ")};
 
 // Questions
+inline const QString kWarningCaption = QStringLiteral("Warning");
 inline const QString kAskChangePcBaud = QStringLiteral("Сменить скорость обмена COM-порта ПК?");
 
 // Programming tab ("ПРОГРАММИРОВАНИЕ"): groups, buttons and hints

@@ -22,8 +22,9 @@ public:
   }
   bool enabled() const override { return timer_.isActive(); }
   void setInterval(int ms) override {
-    // QTimer restarts an active timer on a new interval, which is the rule we need.
-    timer_.setInterval(ms);
+    // A new interval restarts a running timer (QTimer does that); the same
+    // interval again leaves it running as it was.
+    if (ms != timer_.interval()) timer_.setInterval(ms);
   }
   int interval() const override { return timer_.interval(); }
 

@@ -8,7 +8,8 @@ namespace tavir {
 SerialPort::SerialPort(TimerFactory& timers) : silence_(timers.createTimer("ComPort1Silence", kReadIntervalTimeoutMs)) {
   silence_->setOnTimer([this] {
     silence_->setEnabled(false);
-    if (!pending_.isEmpty()) completeRead(static_cast<int>(pending_.size()));
+    if (!pending_.isEmpty()) completeRead(std::min(readLimit(), static_cast<int>(pending_.size())));
+    if (open_ && !pending_.isEmpty()) silence_->setEnabled(true);
   });
 }
 
@@ -67,20 +68,21 @@ int SerialPort::read(uint8_t* buffer, int max) {
 void SerialPort::bytesArrived(const QByteArray& bytes) {
   if (!open_ || bytes.isEmpty()) return; // a closed port hears nothing
   pending_.append(bytes);
-  const int limit = std::max(1, readLimit_ ? readLimit_() : 1);
-  if (pending_.size() >= limit) {
-    completeRead(limit);
-  } else {
+  // Bytes enough for a whole read complete it at once, as often as they do;
+  // what is left waits for more bytes or for the line to fall silent.
+  while (open_ && pending_.size() >= readLimit()) completeRead(readLimit());
+  if (open_ && !pending_.isEmpty()) {
     silence_->setEnabled(false); // every byte starts the silence over
     silence_->setEnabled(true);
   }
 }
 
+int SerialPort::readLimit() const { return std::max(1, readLimit_ ? readLimit_() : 1); }
+
 void SerialPort::completeRead(int count) {
   silence_->setEnabled(false);
   completed_ = pending_.left(count);
   pending_.remove(0, count);
-  if (!pending_.isEmpty()) silence_->setEnabled(true); // the rest starts the next read
   if (onRxChar) onRxChar();
 }
 

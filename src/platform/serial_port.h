@@ -48,6 +48,7 @@ protected:
   void bytesArrived(const QByteArray& bytes);
 
 private:
+  int readLimit() const;
   void completeRead(int count);
   QString portName_ = QStringLiteral("COM1");
   int baudRate_ = 9600;

@@ -24,6 +24,7 @@ public:
   }
   bool enabled() const override { return enabled_; }
   void setInterval(int ms) override {
+    if (ms == interval_) return; // the same interval leaves a running timer as it was
     interval_ = ms;
     if (enabled_) arm();
   }

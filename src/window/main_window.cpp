@@ -43,6 +43,9 @@ QPlainTextEdit* makeLogMemo(QWidget* parent, const QString& name) {
   f.setPixelSize(11);
   memo->setFont(f);
   memo->setGeometry(15, 552, 754, 121);
+  QPalette navy = memo->palette();
+  navy.setColor(QPalette::Text, QColor(0, 0, 128));
+  memo->setPalette(navy);
   memo->appendPlainText(text::kLogTx);
   memo->appendPlainText(text::kLogRx);
   return memo;
@@ -202,8 +205,18 @@ void TForm1::FormCreate() {
   connectionMenus->BuildPortMenu();
 }
 
+int TForm1::frameExtent() const {
+  const int measured = frameGeometry().height() - geometry().height();
+  if (measured > 0) return measured;
+  // Before the window is first shown the toolkit knows no frame yet: count a
+  // title bar and the borders, as the window manager will add them.
+  return style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+}
+
+int TForm1::outerHeight() const { return height() + frameExtent(); }
+
 void TForm1::fitToScreen(int screenHeight) {
-  const int frame = frameGeometry().height() - geometry().height();
+  const int frame = frameExtent();
   const int outerHeight = kClientHeight + frame;
   if (screenHeight - 25 >= outerHeight) return;
   scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -69,6 +69,7 @@ public:
   // height less 25 and a vertical scroll bar appears.
   void fitToScreen(int screenHeight);
   bool HasWindowStyle() const; // the vertical scroll bar is on
+  int outerHeight() const;     // with the title bar and borders
   void UncheckBaudItems();
 
   // Components
@@ -108,6 +109,7 @@ protected:
   bool event(QEvent* e) override;
 
 private:
+  int frameExtent() const;
   void buildMenus();
   void buildClient(QWidget* client);
   void onTabChanged(int index);

@@ -1,0 +1,95 @@
+// The platform stand-ins' own rules, which the link is built on.
+#include "platform/scripted_port.h"
+#include "platform/virtual_clock.h"
+
+#include <gtest/gtest.h>
+
+using namespace tavir;
+
+namespace {
+
+struct PortRig {
+  PortRig() : port(clock) {
+    port.setReadLimit([this] { return limit; });
+    port.onRxChar = [this] {
+      uint8_t buf[64];
+      const int n = port.read(buf, limit);
+      reads.append({clock.nowMs(), QByteArray(reinterpret_cast<char*>(buf), n)});
+    };
+    port.open();
+  }
+  VirtualClock clock;
+  ScriptedPort port;
+  int limit = 5;
+  QList<QPair<long long, QByteArray>> reads;
+};
+
+} // namespace
+
+TEST(SerialPortReads, CompleteOnTheLimitOrAfter150msOfSilence) {
+  struct Case {
+    const char* what;
+    QList<QPair<long long, QByteArray>> delivered; // (time, bytes)
+    QList<QPair<long long, QByteArray>> reads;
+  } cases[] = {
+      {"exactly the limit", {{0, "abcde"}}, {{0, "abcde"}}},
+      {"short reply waits for silence", {{0, "abc"}}, {{150, "abc"}}},
+      {"pieces with short gaps are one read", {{0, "ab"}, {100, "cd"}, {200, "e"}}, {{200, "abcde"}}},
+      {"a long gap splits the read", {{0, "ab"}, {200, "cde"}}, {{150, "ab"}, {350, "cde"}}},
+      {"more than two reads at once lose nothing", {{0, "abcdefghijkl"}}, {{0, "abcde"}, {0, "fghij"}, {150, "kl"}}},
+  };
+  for (const auto& c : cases) {
+    PortRig rig;
+    for (const auto& [when, bytes] : c.delivered) {
+      const QByteArray b = bytes;
+      rig.clock.callAfter(when, [&rig, b] { rig.port.deliver(b); });
+    }
+    rig.clock.advance(1000);
+    EXPECT_EQ(rig.reads, c.reads) << c.what;
+  }
+}
+
+TEST(SerialPortReads, AClosedPortHearsNothing) {
+  PortRig rig;
+  rig.port.deliver("ab");
+  rig.port.close();
+  rig.clock.advance(500);
+  rig.port.deliver("abcde");
+  rig.port.open();
+  rig.clock.advance(500);
+  EXPECT_TRUE(rig.reads.isEmpty());
+}
+
+TEST(VirtualTimers, EnablingARunningTimerDoesNotRestartIt) {
+  VirtualClock clock;
+  auto t = clock.createTimer("t", 100);
+  QList<long long> fired;
+  t->setOnTimer([&] { fired.append(clock.nowMs()); });
+  t->setEnabled(true);
+  clock.advance(50);
+  t->setEnabled(true);   // no restart
+  t->setInterval(100);   // the same interval: no restart either
+  clock.advance(60);
+  EXPECT_EQ(fired, QList<long long>({100}));
+  t->setInterval(40);    // a new interval restarts it
+  clock.advance(100);
+  EXPECT_EQ(fired, QList<long long>({100, 150, 190}));
+  t->setEnabled(false);
+  clock.advance(1000);
+  EXPECT_EQ(fired.size(), 3);
+}
+
+TEST(VirtualTimers, DueTimersFireInTimeOrderAndTiesInArmingOrder) {
+  VirtualClock clock;
+  QStringList order;
+  auto a = clock.createTimer("a", 30), b = clock.createTimer("b", 10), c = clock.createTimer("c", 30);
+  a->setOnTimer([&] { order << "a"; a->setEnabled(false); });
+  b->setOnTimer([&] { order << "b"; b->setEnabled(false); });
+  c->setOnTimer([&] { order << "c"; c->setEnabled(false); });
+  a->setEnabled(true);
+  c->setEnabled(true);
+  b->setEnabled(true);
+  clock.callAfter(20, [&] { order << "call"; });
+  clock.advance(100);
+  EXPECT_EQ(order, QStringList({"b", "call", "a", "c"}));
+}
