@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QWheelEvent>
+#include <QMenuBar>
 
 using namespace tavir;
 using namespace tavir::test;
@@ -222,6 +224,21 @@ TEST(PanelSpeed, OnlyAUsersPickWrites) {
 
   QTest::keyClick(rig.speeds(), Qt::Key_Down); // a pick with the arrow key on the closed list
   EXPECT_EQ(rig.wire(), QStringList({writeFrame(247, 2, 7)}));
+}
+
+TEST(PanelSpeed, NeitherAWheelPassingByNorTheSameEntryAgainWrites) {
+  ParamsRig rig;
+  rig.form.TeMenuBar1->setFocus();
+  QWheelEvent wheel(QPointF(5, 5), rig.speeds()->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(rig.speeds(), &wheel);
+  EXPECT_EQ(rig.speeds()->currentIndex(), 3);
+  EXPECT_TRUE(rig.port.written.isEmpty());
+  rig.pickPanelSpeed("19200");
+  EXPECT_EQ(rig.wire(), QStringList({writeFrame(247, 2, 6)}));
+  rig.finishExchange();
+  emit rig.speeds()->activated(5); // chosen again from the list: the entry it already shows
+  EXPECT_EQ(rig.wire().size(), 1);
 }
 
 TEST(InterfaceCommands, WaitForAPollsReplyAndGoOutAfterIt) {

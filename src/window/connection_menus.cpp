@@ -94,7 +94,11 @@ void ConnectionMenus::buildGroup() {
   QWidget::setTabOrder(TeSpinEdit2, BUTT_B1);
 
   // Only a user's pick writes to the panel; setting the index from code does not.
-  connect(TeSComboBox1, &QComboBox::activated, this, [this] { TeSComboBox1Change(); });
+  connect(TeSComboBox1, &QComboBox::activated, this, [this](int index) {
+    if (index == speedIndexShown_) return; // the entry it already showed: no change
+    speedIndexShown_ = index;
+    TeSComboBox1Change();
+  });
   connect(BUTT_B1, &QPushButton::clicked, this, [this] { BUTT_B1Click(); });
   connect(TeSpinEdit1, &QSpinBox::valueChanged, this, [this] { TeSpinEdit1Change(); });
 }
@@ -126,6 +130,8 @@ bool ConnectionMenus::eventFilter(QObject* watched, QEvent* event) {
   }
   if (watched == TeSpinEdit1 && event->type() == QEvent::KeyPress)
     return TeSpinEdit1KeyPress(static_cast<QKeyEvent*>(event)->key());
+  if (watched == TeSComboBox1 && event->type() == QEvent::Wheel && !TeSComboBox1->hasFocus())
+    return true; // scrolling the page past the list must not change the panel's speed
   if (watched == TeSComboBox1 && event->type() == QEvent::KeyPress) {
     // Typing drops the list down and searches in it; only choosing an entry
     // there changes the speed, so a keystroke alone never writes to the panel.

@@ -82,6 +82,7 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  int speedIndexShown_ = 3; // the entry the list shows, so picking it again changes nothing
   void buildGroup();
   void connectMenus();
   void setPcSpeed(int index);
