@@ -56,7 +56,10 @@ QStringList MemoLog::lines() const {
 }
 
 void LabelPanels::setPanel(int index, const QString& text) {
-  if (index >= 0 && index < labels_.size()) labels_[index]->setText(text);
+  if (index < 0 || index >= labels_.size()) return;
+  labels_[index]->setText(text);
+  labels_[index]->setToolTip(text); // a long port path does not fit its panel
+
 }
 
 QString LabelPanels::panel(int index) const {
