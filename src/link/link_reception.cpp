@@ -109,8 +109,12 @@ void ModbusLink::setDevicePanel(const QString& prefix, const QString& address) {
   v_.panels.setPanel(2, prefix + address + text::kBaudInfix + text::speedText(s_.BaudCode));
 }
 
-void ModbusLink::checkBaudItem(uint8_t baudCode) {
+void ModbusLink::UncheckBaudItems() {
   for (const auto& item : name::kBaudItems) v_.controls.setChecked(item, false);
+}
+
+void ModbusLink::selectPcSpeed(uint8_t baudCode) {
+  UncheckBaudItems();
   v_.controls.setChecked(name::kBaudItems[baudCode], true);
   v_.panels.setPanel(1, text::kBaudRatePrefix + text::speedText(baudCode));
   port_.setBaudRate(text::speedOf(baudCode));
@@ -127,7 +131,7 @@ void ModbusLink::OnDeviceBaudWritten() {
   const int code = s_.FrameBuffer[5] - 1;
   s_.BaudCode = static_cast<uint8_t>(code < 0 || code > 7 ? 3 : code);
   setDevicePanel(text::kDeviceCyrillicA, QString::number(s_.DeviceAddress));
-  if (v_.question.askYesNo(text::kAskChangePcBaud)) checkBaudItem(s_.BaudCode);
+  if (v_.question.askYesNo(text::kAskChangePcBaud)) selectPcSpeed(s_.BaudCode);
 }
 
 void ModbusLink::OnFactoryResetDone() {
@@ -136,7 +140,7 @@ void ModbusLink::OnFactoryResetDone() {
   v_.controls.setText(name::kAddressLabel, text::kAddressLabelPrefix + QStringLiteral("247"));
   s_.BaudCode = 3;
   v_.panels.setPanel(2, text::kStartDevicePanel);
-  checkBaudItem(3);
+  selectPcSpeed(3);
 }
 
 void ModbusLink::RestorePortBaud() {
@@ -146,6 +150,15 @@ void ModbusLink::RestorePortBaud() {
   if (checked >= 0) port_.setBaudRate(text::speedOf(checked));
   if (s_.BaudCode > 7) s_.BaudCode = 3;
   setDevicePanel(text::kDeviceCyrillicA, FormatZeroPadded(s_.DeviceAddress, 3));
+}
+
+void ModbusLink::finishSearch() {
+  s_.LinkMode = lmIdle;
+  v_.controls.setVisible(name::kProgressBar, false);
+  v_.controls.setText(name::kSearchStart, text::kSearchStartCaption);
+  // The address box's change handler makes the last probed address current.
+  v_.controls.setValue(name::kCurrentAddress, s_.DeviceAddress);
+  v_.controls.setFocus(name::kMenuBar);
 }
 
 void ModbusLink::ReportLinkError(uint8_t code) {
@@ -181,16 +194,12 @@ void ModbusLink::ReportLinkError(uint8_t code) {
     break;
   case 254:
     if (s_.DeviceAddress >= 247) {
-      s_.LinkMode = lmIdle;
       closePort();
       v_.log.add(text::kNotFound);
-      v_.controls.setVisible(name::kProgressBar, false);
       v_.controls.setEnabled(name::kPageControl, true);
       v_.controls.setEnabled(name::kConnectionMenu, true);
       v_.controls.setEnabled(name::kUpgradeMenu, true);
-      v_.controls.setText(name::kSearchStart, text::kSearchStartCaption);
-      v_.controls.setValue(name::kCurrentAddress, s_.DeviceAddress);
-      v_.controls.setFocus(name::kMenuBar);
+      finishSearch();
     }
     break;
   default:

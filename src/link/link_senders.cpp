@@ -27,31 +27,31 @@ bool ModbusLink::CheckReplyCrc() const {
   return Crc16Modbus(s_.FrameBuffer.data(), n) == got;
 }
 
-int ModbusLink::replyWaitMs(uint8_t baudCode, bool extraDelay) const {
-  int wait = 500;
-  if (baudCode == 0)
-    wait = 3000;
-  else if (baudCode == 1)
-    wait = 1500;
-  else if (baudCode == 2)
-    wait = 700;
-  return wait + (extraDelay ? 4000 : 0);
+int ModbusLink::replyWaitMs(uint8_t baudCode) {
+  switch (baudCode) {
+  case 0:
+    return 3000;
+  case 1:
+    return 1500;
+  case 2:
+    return 700;
+  default:
+    return 500;
+  }
 }
 
+int ModbusLink::extraDelayMs() const { return v_.controls.isChecked(name::kDelayBox) ? 4000 : 0; }
+
 void ModbusLink::SendWriteRegister(uint16_t reg, uint16_t value) {
-  const bool extra = v_.controls.isChecked(name::kDelayBox);
-  send(0x06, reg, value, 8, replyWaitMs(s_.BaudCode, extra));
+  send(0x06, reg, value, 8, replyWaitMs(s_.BaudCode) + extraDelayMs());
 }
 
 void ModbusLink::SendReadRegisters(uint16_t first, uint16_t count) {
-  const bool extra = v_.controls.isChecked(name::kDelayBox);
   // 2 x count + 5, a count of 0 counting as 1; one byte, as the panel never
   // sends more than 74 registers at a time.
   const auto expected = static_cast<uint8_t>(2 * (count == 0 ? 1 : count) + 5);
-  int wait = replyWaitMs(s_.BaudCode, false);
-  if (s_.LinkMode == lmSearch) wait = s_.SearchReplyWait;
-  if (extra) wait += 4000;
-  send(0x03, first, count, expected, wait);
+  const int wait = s_.LinkMode == lmSearch ? s_.SearchReplyWait : replyWaitMs(s_.BaudCode);
+  send(0x03, first, count, expected, wait + extraDelayMs());
 }
 
 void ModbusLink::send(uint8_t function, uint16_t a, uint16_t b, uint8_t expected, int waitMs) {

@@ -76,7 +76,6 @@ struct LinkState {
   uint16_t MatrixValue = 0;
   uint16_t MatrixMask = 0;
   int16_t MatrixSet = 0;
-  uint16_t MatrixReadValue = 0; // register 71 as the matrix read returned it
   uint16_t ScrollRegister = 0;
   uint16_t ScrollValue = 0;
   uint8_t ScrollKind = 0;

@@ -43,7 +43,7 @@ public:
   void SendWriteRegister(uint16_t reg, uint16_t value);
   void SendReadRegisters(uint16_t first, uint16_t count);
   bool CheckReplyCrc() const;
-  int replyWaitMs(uint8_t baudCode, bool extraDelay) const;
+  static int replyWaitMs(uint8_t baudCode);
 
   // Reception and end of transaction
   void ComPort1RxChar();
@@ -55,6 +55,13 @@ public:
   void OnFactoryResetDone();
   void RestorePortBaud();
   virtual void ReportLinkError(uint8_t code);
+
+  // The PC side's line speed: clears the BaudRate items' check marks, checks
+  // the item of speed index code, shows it in status panel 1 and sets the port.
+  void UncheckBaudItems();
+  void selectPcSpeed(uint8_t code);
+  // What every end of the address search does to the window.
+  void finishSearch();
 
   // Decoders and acknowledgements plug in by request kind.
   void setReadDecoder(uint8_t kind, Decoder decoder) { readDecoders_[kind] = std::move(decoder); }
@@ -77,10 +84,10 @@ public:
 
 protected:
   void closePort() { port_.close(); }
+  int extraDelayMs() const; // "ДОП. ЗАДЕРЖКА ОЖИДАНИЯ ОТВЕТА" lengthens every reply wait
   void installDefaultSteps();
   void installDefaultDispatch();
   void setDevicePanel(const QString& prefix, const QString& address);
-  void checkBaudItem(uint8_t baudCode);
 
   LinkState& s_;
   SerialPort& port_;

@@ -26,8 +26,6 @@ public:
   // A one-off call at now + delayMs (the simulated panel's replies use it).
   void callAfter(long long delayMs, std::function<void()> fn);
 
-  struct Entry;
-
 private:
   friend class VirtualTimer;
   bool nextDue(long long limit, long long& when);

@@ -247,12 +247,7 @@ void ConnectionMenus::My(QAction* sender) { applyPort(sender); }
 
 // ----------------------------------------------------------- line speeds
 
-void ConnectionMenus::setPcSpeed(int index) {
-  form_.UncheckBaudItems();
-  form_.BR[index]->setChecked(true);
-  form_.panels().setPanel(1, text::kBaudRatePrefix + text::kSpeeds[index]);
-  form_.ComPort1().setBaudRate(text::speedOf(index));
-}
+void ConnectionMenus::setPcSpeed(int index) { form_.link().selectPcSpeed(static_cast<uint8_t>(index)); }
 
 void ConnectionMenus::TeSComboBox1Change() {
   LinkState& s = form_.state();
@@ -316,14 +311,10 @@ void ConnectionMenus::startSearch() {
 
 void ConnectionMenus::stopSearch() {
   LinkState& s = form_.state();
-  form_.CustomItem5->setText(text::kSearchStartCaption);
-  s.LinkMode = lmIdle;
-  form_.TeProgressBar1->hide();
-  TeSpinEdit1->setValue(s.DeviceAddress);
+  form_.link().finishSearch();
   // A stop before the first probe leaves address 0, the broadcast address,
   // which the box cannot show; the link must use what the box shows.
   if (s.DeviceAddress != TeSpinEdit1->value()) TeSpinEdit1Change();
-  form_.controls().setFocus(name::kMenuBar);
 }
 
 uint8_t ConnectionMenus::DecodeSearchHit() {
@@ -334,12 +325,8 @@ uint8_t ConnectionMenus::DecodeSearchHit() {
   // reply that names the probed address tells where the panel is.
   const bool fromProbed = s.FrameBuffer[0] == s.DeviceAddress;
   if (fromProbed && reg::isKnownDeviceType(type)) {
-    s.LinkMode = lmIdle;
-    form_.TeProgressBar1->hide();
-    form_.CustomItem5->setText(text::kSearchStartCaption);
     form_.log().add(text::kFoundDevice[type - reg::kType0001] + FormatZeroPadded(s.DeviceAddress, 3));
-    TeSpinEdit1->setValue(s.DeviceAddress);
-    form_.controls().setFocus(name::kMenuBar);
+    form_.link().finishSearch();
   }
   return rkSearchProbe;
 }

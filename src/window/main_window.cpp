@@ -148,8 +148,6 @@ void TForm1::buildClient(QWidget* client) {
     StatusBar1->addWidget(panel);
     StatusPanelLabels.append(panel);
   }
-  StatusPanelLabels[1]->setText(text::kBaudRatePrefix + QStringLiteral("9600"));
-  StatusPanelLabels[2]->setText(text::kStartDevicePanel);
 }
 
 void TForm1::buildMenus() {
@@ -197,11 +195,8 @@ void TForm1::FormCreate() {
   controls_->setValue(name::kCurrentAddress, state_.DeviceAddress);
   controls_->setValue(name::kNewAddress, state_.DeviceAddress);
   statusTab->writeGridTitles();
-  UncheckBaudItems();
-  controls_->setChecked(name::kBaudItems[state_.BaudCode], true);
-  panels_->setPanel(1, text::kBaudRatePrefix + text::speedText(state_.BaudCode));
+  link_->selectPcSpeed(state_.BaudCode);
   panels_->setPanel(2, text::kStartDevicePanel);
-  deps_.port.setBaudRate(text::speedOf(state_.BaudCode));
   connectionMenus->BuildPortMenu();
 }
 
@@ -228,9 +223,7 @@ bool TForm1::HasWindowStyle() const { return scroll_->verticalScrollBarPolicy() 
 
 void TForm1::FormActivate() { TeMenuBar1->setFocus(); }
 
-void TForm1::UncheckBaudItems() {
-  for (QAction* a : BR) a->setChecked(false);
-}
+void TForm1::UncheckBaudItems() { link_->UncheckBaudItems(); }
 
 bool TForm1::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate) FormActivate();
