@@ -24,7 +24,7 @@ struct ReplyCase {
 } // namespace
 
 TEST(EndOfTransaction, LogByReply) {
-  const QByteArray exception = withCrc(bytes({0xF7, 0x83, 0x02}));
+  const QByteArray exception = withCrc(bytes({0xF7, 0x86, 0x02}));
   const QByteArray exceptionBadCrc = bytes({0xF7, 0x83, 0x02, 0x00, 0x00});
   const QByteArray f10 = withCrc(bytes({0xF7, 0x10, 0x00, 0x14, 0x00, 0x08}));
   const QByteArray f05 = withCrc(bytes({0xF7, 0x05, 0x00, 0x01, 0xFF, 0x00}));
@@ -33,12 +33,14 @@ TEST(EndOfTransaction, LogByReply) {
       {"time-out", {}, rkPlainWrite, {"RX :", "   : TIME OUT."}},
       {"bad CRC is dumped", badCrc, rkPlainWrite, {"RX : F7 06 00 10 00 01 00 00 ", "   : CRC ERROR."}},
       {"one byte counts as bad CRC", bytes({0xF7}), rkPlainWrite, {"RX : F7 ", "   : CRC ERROR."}},
-      {"two bytes checked against CRC of nothing", bytes({0xFF, 0xFF}), rkPlainWrite, {"RX : FF FF "}},
+      {"two bytes checked against CRC of nothing, then refused", bytes({0xFF, 0xFF}), rkPlainWrite,
+       {"RX : FF FF ", "   : ОШИБКА."}},
       {"exception", exception, rkPlainWrite, {"RX : " + hex(exception) + " ", "   : ОШИБКА."}},
       {"exception with bad CRC", exceptionBadCrc, rkStatus,
        {"RX : F7 83 02 00 00 ", "   : ОШИБКА.", "   : CRC ERROR."}},
-      {"function 10 echo", f10, rkNone, {"RX : " + hex(f10) + " ", "   : ОК."}},
-      {"unknown function", f05, rkPlainWrite, {"RX : " + hex(f05) + " "}},
+      // Neither answers a function-06 request.
+      {"function 10 echo", f10, rkNone, {"RX : " + hex(f10) + " ", "   : ОШИБКА."}},
+      {"unknown function", f05, rkPlainWrite, {"RX : " + hex(f05) + " ", "   : ОШИБКА."}},
       {"plain write echo", withCrc(bytes({0xF7, 0x06, 0x00, 0x10, 0x00, 0x01})), rkPlainWrite,
        {"RX : F7 06 00 10 00 01 5D 59 ", "   : ОК."}},
   };
@@ -66,7 +68,9 @@ TEST(EndOfTransaction, DumpRowsOf33) {
     LinkRig rig;
     rig.link.SendReadRegisters(0, 74); // asks for more than any of these
     QByteArray reply(c.count - 2, '\x11');
+    reply[0] = static_cast<char>(0xF7);
     reply[1] = 0x03;
+    reply[2] = static_cast<char>(c.count - 5);
     rig.replyAfter(10, withCrc(reply));
     rig.clock.advance(1000);
     const QStringList rows = rig.log.lines.mid(1, c.rowSizes.size());

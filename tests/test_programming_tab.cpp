@@ -241,14 +241,15 @@ TEST(ProgrammingRead, EveryRegisterLandsInItsOwnControls) {
 
 namespace {
 
-enum class Reply { FromPanel, ClaimsByteCount, Silent, Refused };
+enum class Reply { FromPanel, ClaimsByteCount, CarriesBytes, Silent, Refused };
 
 struct DecodeCase {
   const char* what;
   std::vector<std::pair<int, uint16_t>> before; // registers of the first, good block
   std::vector<std::pair<int, uint16_t>> after;  // then changed for the second read
   Reply reply;
-  int byteCount; // for ClaimsByteCount: the count the reply claims over 138 data bytes
+  int byteCount; // ClaimsByteCount: the count the reply claims over 138 data bytes;
+                 // CarriesBytes: the data bytes a well-formed reply carries
   QString lastLine;
   QStringList checked, unchecked;
   QStringList loopTypes;
@@ -258,12 +259,14 @@ const QString kOk = QStringLiteral("   : ОК.");
 
 const DecodeCase kDecodeCases[] = {
     // Rejected or failed reads change nothing, even where the block differs.
-    {"byte count 137", {}, {{28, 2}}, Reply::ClaimsByteCount, 137, "   : НЕВЕРНАЯ ДЛИНА ОТВЕТА."},
-    {"byte count 148", {}, {{28, 2}}, Reply::ClaimsByteCount, 148, "   : НЕВЕРНАЯ ДЛИНА ОТВЕТА."},
+    // A byte count the frame does not bear out is no answer at all.
+    {"byte count 137", {}, {{28, 2}}, Reply::ClaimsByteCount, 137, "   : ОШИБКА."},
+    {"byte count 148", {}, {{28, 2}}, Reply::ClaimsByteCount, 148, "   : ОШИБКА."},
+    {"68 registers", {}, {{28, 2}}, Reply::CarriesBytes, 136, "   : НЕВЕРНАЯ ДЛИНА ОТВЕТА."},
     {"device type 7", {}, {{0, 7}, {28, 2}}, Reply::FromPanel, 0, "   : НЕВЕРНЫЙ ID УСТРОЙСТВА."},
     {"device type 11", {}, {{0, 11}, {28, 2}}, Reply::FromPanel, 0, "   : НЕВЕРНЫЙ ID УСТРОЙСТВА."},
     {"device type 264, low byte 8", {}, {{0, 264}, {28, 2}}, Reply::FromPanel, 0, "   : НЕВЕРНЫЙ ID УСТРОЙСТВА."},
-    {"bad length beats bad type", {}, {{0, 7}}, Reply::ClaimsByteCount, 137, "   : НЕВЕРНАЯ ДЛИНА ОТВЕТА."},
+    {"bad length beats bad type", {}, {{0, 7}}, Reply::CarriesBytes, 136, "   : НЕВЕРНАЯ ДЛИНА ОТВЕТА."},
     {"no reply", {}, {{28, 2}}, Reply::Silent, 0, "   : TIME OUT."},
     {"exception reply", {}, {{28, 2}}, Reply::Refused, 0, "   : ОШИБКА."},
     // Values outside a register's options.
@@ -306,6 +309,11 @@ TEST(ProgrammingRead, DecodingEdgeCases) {
       f.chop(2);
       f[2] = static_cast<char>(c.byteCount);
       f = withCrc(f);
+      rig.sim.fault = SimPanel::Fault::Silent;
+      rig.clock.callAfter(10, [&rig, f] { rig.port.deliver(f); });
+    } else if (c.reply == Reply::CarriesBytes) {
+      const std::vector<uint16_t> regs(rig.sim.registers.begin(), rig.sim.registers.begin() + c.byteCount / 2);
+      const QByteArray f = readReply(247, regs);
       rig.sim.fault = SimPanel::Fault::Silent;
       rig.clock.callAfter(10, [&rig, f] { rig.port.deliver(f); });
     } else if (c.reply == Reply::Silent) {

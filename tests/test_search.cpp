@@ -320,7 +320,7 @@ TEST(AddressSearch, ALateReplyIsNotTakenForTheNextAddress) {
     rig.untilProbes(11);
     rig.finishExchange(); // probe 11's exchange took in the panel's reply to probe 10
     if (!c.found) {
-      EXPECT_EQ(rig.log(), QStringList({"TX : " + probe(11) + " ", "RX : " + probeReply(10, 8) + " ", "   : ОК."}));
+      EXPECT_EQ(rig.log(), QStringList({"TX : " + probe(11) + " ", "RX : " + probeReply(10, 8) + " ", "   : ОШИБКА."}));
       EXPECT_TRUE(rig.searching());
     }
     rig.runSearch();

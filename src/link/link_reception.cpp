@@ -1,6 +1,7 @@
 #include "common/control_names.h"
 #include "common/format.h"
 #include "common/texts.h"
+#include "link/frames.h"
 #include "link/modbus_link.h"
 
 namespace tavir {
@@ -16,37 +17,19 @@ void ModbusLink::Timer_RxTimer() {
   timerRx_->setEnabled(false);
   if (s_.LinkMode != lmUpgrade && s_.LinkMode != lmSearch) closePort();
   v_.log.setColor(LogColor::Blue);
+  const bool probe = s_.RequestKind == rkSearchProbe;
 
-  if (s_.RxCount != 0) {
-    if (HandleBootloaderAck && HandleBootloaderAck() == 255) return;
-    if (CheckReplyCrc()) {
-      ShowReceivedFrame();
-    } else if (s_.LinkMode == lmUpgrade) {
-      ReportLinkError(250);
-    } else if (s_.LinkMode == lmSearch) {
-      ReportLinkError(254);
-    } else if (s_.LinkMode == lmCyclicStatus) {
-      ReportLinkError(16);
-    } else {
-      s_.LinkMode = lmIdle;
-      s_.RequestKind = rkFailed;
-      closePort();
-      ShowReceivedFrame();
-      ReportLinkError(16);
-    }
-  } else {
-    if (s_.LinkMode == lmUpgrade) {
-      ReportLinkError(250);
-    } else if (s_.LinkMode == lmSearch) {
-      ReportLinkError(254);
-    } else if (s_.LinkMode == lmCyclicStatus) {
-      ReportLinkError(17);
-    } else {
-      s_.LinkMode = lmIdle;
-      closePort();
-      ReportLinkError(17);
-    }
-  }
+  if (s_.RxCount != 0 && HandleBootloaderAck && HandleBootloaderAck() == 255) return;
+  if (s_.RxCount == 0)
+    exchangeFailed(Failure::TimeOut);
+  else if (!CheckReplyCrc())
+    exchangeFailed(Failure::BadCrc);
+  else if (!ReplyAnswers(s_.Outstanding, s_.FrameBuffer.data(), s_.RxCount))
+    exchangeFailed(Failure::Refused);
+  else
+    ShowReceivedFrame();
+  // Whatever the last probe got back, no address above 247 is ever probed.
+  if (probe && s_.LinkMode == lmSearch && s_.DeviceAddress >= 247) ReportLinkError(254);
 
   s_.RxCount = 0;
   s_.RequestKind = rkNone;
@@ -60,13 +43,33 @@ void ModbusLink::Timer_RxTimer() {
   }
 }
 
-void DumpReceivedFrame(ExchangeLog& log, const uint8_t* bytes, int count) {
-  log.deleteLast(); // the "RX :" line the sender wrote
-  constexpr int kRow = 33;
-  for (int start = 0; start < count; start += kRow) {
-    QString row = start == 0 ? text::kRxPrefix : text::kRxContinuation;
-    for (int i = start; i < count && i < start + kRow; ++i) row += ByteToHex(bytes[i]) + QLatin1Char(' ');
-    log.add(row);
+void ModbusLink::exchangeFailed(Failure failure) {
+  if (failure == Failure::Refused) {
+    // Shown for what it is, but never decoded or acknowledged.
+    s_.RequestKind = rkFailed;
+    DumpReceivedFrame(v_.log, s_.FrameBuffer.data(), s_.RxCount);
+    v_.log.add(text::kError);
+  }
+  switch (s_.LinkMode) {
+  case lmUpgrade:
+    ReportLinkError(250);
+    return;
+  case lmSearch:
+    ReportLinkError(254);
+    return;
+  case lmCyclicStatus:
+    if (failure == Failure::TimeOut) ReportLinkError(17);
+    if (failure == Failure::BadCrc) ReportLinkError(16); // not dumped while polling
+    return;
+  default:
+    s_.LinkMode = lmIdle;
+    closePort();
+    if (failure == Failure::TimeOut) ReportLinkError(17);
+    if (failure == Failure::BadCrc) {
+      s_.RequestKind = rkFailed;
+      ShowReceivedFrame();
+      ReportLinkError(16);
+    }
   }
 }
 

@@ -42,46 +42,39 @@ int ModbusLink::replyWaitMs(uint8_t baudCode) {
 
 int ModbusLink::extraDelayMs() const { return v_.controls.isChecked(name::kDelayBox) ? 4000 : 0; }
 
-void ModbusLink::SendWriteRegister(uint16_t reg, uint16_t value) {
-  send(0x06, reg, value, 8, replyWaitMs(s_.BaudCode) + extraDelayMs());
+bool ModbusLink::SendWriteRegister(uint16_t reg, uint16_t value) {
+  return send(0x06, reg, value, 8, replyWaitMs(s_.BaudCode) + extraDelayMs());
 }
 
-void ModbusLink::SendReadRegisters(uint16_t first, uint16_t count) {
+bool ModbusLink::SendReadRegisters(uint16_t first, uint16_t count) {
   // 2 x count + 5, a count of 0 counting as 1; one byte, as the panel never
   // sends more than 74 registers at a time.
   const auto expected = static_cast<uint8_t>(2 * (count == 0 ? 1 : count) + 5);
   const int wait = s_.LinkMode == lmSearch ? s_.SearchReplyWait : replyWaitMs(s_.BaudCode);
-  send(0x03, first, count, expected, wait + extraDelayMs());
+  return send(0x03, first, count, expected, wait + extraDelayMs());
 }
 
-void ModbusLink::send(uint8_t function, uint16_t a, uint16_t b, uint8_t expected, int waitMs) {
+bool ModbusLink::send(uint8_t function, uint16_t a, uint16_t b, uint8_t expected, int waitMs) {
   auto& f = s_.FrameBuffer;
-  f[0] = s_.DeviceAddress;
-  f[1] = function;
-  f[2] = static_cast<uint8_t>(a >> 8);
-  f[3] = static_cast<uint8_t>(a);
-  f[4] = static_cast<uint8_t>(b >> 8);
-  f[5] = static_cast<uint8_t>(b);
-  const uint16_t crc = Crc16Modbus(f.data(), 6);
-  f[6] = static_cast<uint8_t>(crc);
-  f[7] = static_cast<uint8_t>(crc >> 8);
-
-  QString tx = text::kTxPrefix;
-  for (int i = 0; i < 8; ++i) tx += ByteToHex(f[i]) + QLatin1Char(' ');
+  BuildRequestFrame(f.data(), s_.DeviceAddress, function, a, b);
+  s_.Outstanding = {s_.DeviceAddress, function, a, b};
   v_.log.setColor(LogColor::Red);
   v_.log.clear();
-  v_.log.add(tx);
+  v_.log.add(TxLogLine(f.data(), kRequestFrameSize));
   v_.log.add(text::kLogRx);
 
-  if (!port_.open() || !port_.write(f.data(), 8)) {
+  if (!port_.open() || !port_.write(f.data(), kRequestFrameSize)) {
     port_.close();
     v_.log.setColor(LogColor::Blue);
     v_.log.add(text::kPortOpenError + port_.portName());
-    return;
+    if (s_.LinkMode != lmIdle) abandonSequence();
+    return false;
   }
+  // The port has handed the frame to the line: the reply wait counts from here.
   s_.ExpectedReplyLength = expected;
   timerRx_->setInterval(waitMs);
   timerRx_->setEnabled(true);
+  return true;
 }
 
 } // namespace tavir

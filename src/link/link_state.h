@@ -53,6 +53,15 @@ enum RequestKindValue : uint8_t {
   rkFailed = 255,
 };
 
+// The request on the line, kept apart from the frame buffer the reply is read
+// into, so the reply can be held against it.
+struct SentRequest {
+  uint8_t address = 0;
+  uint8_t function = 0;
+  uint16_t first = 0;  // register, or first register
+  uint16_t second = 0; // value written, or register count
+};
+
 struct LinkState {
   static constexpr int kFrameBufferSize = 1028; // room for a boot-loader page frame
 
@@ -82,6 +91,7 @@ struct LinkState {
   uint16_t TimeoutErrorCount = 0;
   uint16_t CrcErrorCount = 0;
   uint8_t UpgradeErrorCount = 0;
+  SentRequest Outstanding;
 
   // Reply view: function-03 register k, high byte first.
   uint8_t replyByteCount() const { return FrameBuffer[2]; }

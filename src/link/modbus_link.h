@@ -4,6 +4,7 @@
 // one frame buffer, no queue. An edition replaces the few routines it does
 // differently by overriding them or by registering its own table entries.
 #pragma once
+#include "link/frames.h"
 #include "link/link_state.h"
 #include "link/link_views.h"
 #include "platform/serial_port.h"
@@ -14,10 +15,6 @@
 #include <memory>
 
 namespace tavir {
-
-// Replaces the log's last line by the received bytes in rows of 33; shared
-// with the edition that keeps its own receive buffer.
-void DumpReceivedFrame(ExchangeLog& log, const uint8_t* bytes, int count);
 
 class ModbusLink {
 public:
@@ -40,8 +37,10 @@ public:
   Timer& Timer_Wait() { return *timerWait_; }
 
   // Request frames
-  void SendWriteRegister(uint16_t reg, uint16_t value);
-  void SendReadRegisters(uint16_t first, uint16_t count);
+  // False when the frame could not be handed to the port; a background
+  // sequence then ends, so none of its steps goes out later.
+  bool SendWriteRegister(uint16_t reg, uint16_t value);
+  bool SendReadRegisters(uint16_t first, uint16_t count);
   bool CheckReplyCrc() const;
   static int replyWaitMs(uint8_t baudCode);
 
@@ -99,8 +98,13 @@ protected:
   std::map<uint8_t, Handler> writeAcks_;
   std::map<uint8_t, Handler> steps_;
 
+  enum class Failure { TimeOut, BadCrc, Refused };
+  void exchangeFailed(Failure failure);
+  // A background sequence whose request could not be sent stops where it is.
+  void abandonSequence();
+
 private:
-  void send(uint8_t function, uint16_t a, uint16_t b, uint8_t expected, int waitMs);
+  bool send(uint8_t function, uint16_t a, uint16_t b, uint8_t expected, int waitMs);
 };
 
 } // namespace tavir

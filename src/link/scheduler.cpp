@@ -1,4 +1,5 @@
 #include "common/control_names.h"
+#include "common/texts.h"
 #include "link/modbus_link.h"
 #include "window/register_map.h"
 
@@ -43,48 +44,62 @@ void ModbusLink::Timer_ProgrammTimer() {
 }
 
 void ModbusLink::installDefaultSteps() {
+  // A step moves the sequence on only once its request is on the line; a
+  // request that could not go has ended the sequence already.
   auto readParameters = [this] {
     s_.ParamsLoading = 1;
-    SendReadRegisters(reg::kParameterBlock.first, reg::kParameterBlock.count);
+    if (!SendReadRegisters(reg::kParameterBlock.first, reg::kParameterBlock.count)) return;
     s_.RequestKind = rkParameters;
     s_.LinkMode = lmIdle;
   };
-  setStep(lmUnlockWrite, [this] {
-    sendUnlock();
-    s_.LinkMode = lmWriteTarget;
-  });
-  setStep(lmWriteTarget, [this] {
-    SendWriteRegister(s_.TargetRegister, s_.TargetValue);
-    s_.LinkMode = lmIdle;
-  });
-  setStep(lmUnlockReset, [this] {
-    sendUnlock();
-    s_.LinkMode = lmFactoryReset;
-  });
+  auto write = [this](uint16_t r, uint16_t value, uint8_t next) {
+    if (SendWriteRegister(r, value)) s_.LinkMode = next;
+  };
+  setStep(lmUnlockWrite, [write] { write(reg::kUnlock, word::kUnlock, lmWriteTarget); });
+  setStep(lmWriteTarget, [this, write] { write(s_.TargetRegister, s_.TargetValue, lmIdle); });
+  setStep(lmUnlockReset, [write] { write(reg::kUnlock, word::kUnlock, lmFactoryReset); });
   setStep(lmFactoryReset, [this] {
-    SendWriteRegister(reg::kFactoryReset, word::kFactoryReset);
+    if (!SendWriteRegister(reg::kFactoryReset, word::kFactoryReset)) return;
     timerProgramm_->setInterval(500);
     s_.RequestKind = rkStatus; // its echo switches both sides to the factory address and speed
     s_.LinkMode = lmReloadAfterReset;
   });
   setStep(lmReloadAfterReset, readParameters);
-  setStep(lmWriteThenReload, [this] {
-    SendWriteRegister(s_.TargetRegister, s_.TargetValue);
-    s_.LinkMode = lmReloadParameters;
-  });
+  setStep(lmWriteThenReload, [this, write] { write(s_.TargetRegister, s_.TargetValue, lmReloadParameters); });
   setStep(lmReloadParameters, readParameters);
   setStep(lmSearch, [this] {
+    if (s_.DeviceAddress >= 247) {
+      // Resumed after its last probe had been answered as a one-shot.
+      ReportLinkError(254);
+      return;
+    }
     ++s_.DeviceAddress;
     v_.controls.setValue(name::kProgressBar, s_.DeviceAddress);
-    SendReadRegisters(reg::kProbe.first, reg::kProbe.count);
-    s_.RequestKind = rkSearchProbe;
+    if (SendReadRegisters(reg::kProbe.first, reg::kProbe.count)) s_.RequestKind = rkSearchProbe;
   });
   setStep(lmCyclicStatus, [this] {
     timerProgramm_->setInterval(500);
     s_.ParamsLoading = 1;
-    SendReadRegisters(reg::kStatusBlock.first, reg::kStatusBlock.count);
-    s_.RequestKind = rkStatus;
+    if (SendReadRegisters(reg::kStatusBlock.first, reg::kStatusBlock.count)) s_.RequestKind = rkStatus;
   });
+}
+
+void ModbusLink::abandonSequence() {
+  const uint8_t mode = s_.LinkMode;
+  s_.LinkMode = lmIdle;
+  s_.ParamsLoading = 0; // the step's read never went out
+  timerProgramm_->setEnabled(false);
+  if (mode == lmSearch) {
+    // Nothing was probed: the address the box shows stays the one in use.
+    s_.DeviceAddress = static_cast<uint8_t>(v_.controls.value(name::kCurrentAddress));
+    v_.controls.setVisible(name::kProgressBar, false);
+    v_.controls.setText(name::kSearchStart, text::kSearchStartCaption);
+    v_.controls.setFocus(name::kMenuBar);
+  } else if (mode == lmCyclicStatus) {
+    v_.controls.setText(name::kStatusButton, text::kRequestButton);
+    v_.controls.setEnabled(name::kCyclicBox, true);
+    v_.controls.setEnabled(name::kSearchStart, true);
+  }
 }
 
 void ModbusLink::TeTabSheet3Hide() {

@@ -41,6 +41,9 @@ bool QtSerialPort::doWrite(const QByteArray& bytes, QString* error) {
     if (error) *error = port_->errorString();
     return false;
   }
+  // Out now, not on the next pass of the event loop: the reply wait that
+  // starts when this returns is measured from the frame on the line.
+  port_->flush();
   return true;
 }
 

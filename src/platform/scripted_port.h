@@ -10,7 +10,7 @@ namespace tavir {
 
 class ScriptedPort : public SerialPort {
 public:
-  explicit ScriptedPort(TimerFactory& timers) : SerialPort(timers) {}
+  explicit ScriptedPort(TimerFactory& timers) : SerialPort(timers), timers_(timers) {}
 
   // Puts bytes on the line towards the program (lost while the port is closed).
   void deliver(const QByteArray& bytes) { bytesArrived(bytes); }
@@ -18,6 +18,7 @@ public:
   QList<QByteArray> written;          // every frame written, in order
   QList<QString> writtenTo;           // port name at each write
   QList<int> writtenAtBaud;           // speed at each write
+  QList<long long> writtenAtMs;       // clock time each frame was handed over
   int openCount = 0;
   bool failOpen = false;
   bool failWrite = false;
@@ -41,10 +42,14 @@ protected:
     written.append(bytes);
     writtenTo.append(portName());
     writtenAtBaud.append(baudRate());
+    writtenAtMs.append(timers_.nowMs());
     if (onWritten) onWritten(bytes);
     return true;
   }
   void doSetBaudRate(int) override {}
+
+private:
+  TimerFactory& timers_;
 };
 
 } // namespace tavir

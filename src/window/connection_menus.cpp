@@ -320,11 +320,9 @@ void ConnectionMenus::stopSearch() {
 uint8_t ConnectionMenus::DecodeSearchHit() {
   LinkState& s = form_.state();
   const uint16_t type = s.replyRegister(0);
-  // The port stays open from probe to probe, so a panel that answers later
-  // than the probe wait lands its reply in the next probe's exchange; only a
-  // reply that names the probed address tells where the panel is.
-  const bool fromProbed = s.FrameBuffer[0] == s.DeviceAddress;
-  if (fromProbed && reg::isKnownDeviceType(type)) {
+  // Only a reply from the probed address reaches here: a late answer to an
+  // earlier probe has been refused as not answering this one.
+  if (reg::isKnownDeviceType(type)) {
     form_.log().add(text::kFoundDevice[type - reg::kType0001] + FormatZeroPadded(s.DeviceAddress, 3));
     form_.link().finishSearch();
   }
