@@ -3,8 +3,10 @@
 // sets them and as they go on the wire to a simulated panel.
 #include "common/texts.h"
 #include "test_window_rig.h"
+
+#include <QAbstractButton>
 #include "window/connection_menus.h"
-#include "window/register_map.h"
+#include "common/register_map.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -80,9 +82,12 @@ TEST(InterfaceGroup, StandsAtTheTopOfTheStatusPage) {
     } else {
       EXPECT_EQ(w->width(), c.geometry.width());
     }
-    EXPECT_EQ(rig.form.controls().text(c.name).isEmpty() ? QString::number(rig.form.controls().value(c.name))
-                                                         : rig.form.controls().text(c.name),
-              c.text);
+    QString shown;
+    if (auto* l = qobject_cast<QLabel*>(w)) shown = l->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) shown = b->text();
+    if (auto* combo = qobject_cast<QComboBox*>(w)) shown = combo->currentText();
+    if (auto* spin = qobject_cast<QSpinBox*>(w)) shown = QString::number(spin->value());
+    EXPECT_EQ(shown, c.text);
   }
   EXPECT_EQ(rig.speeds()->toolTip(), "  ИЗМЕНИТЬ СКОРОСТЬ ОБМЕНА НА ИНТЕРФЕЙСЕ ПРИБОРА  ");
   EXPECT_EQ(rig.find<QPushButton>("BUTT_B1")->toolTip(), "  ИЗМЕНИТЬ СЕТЕВОЙ АДРЕС ПРИБОРА  ");

@@ -71,7 +71,7 @@ TEST(RequestFrames, ReplyWaitByLineSpeedAndExtraDelay) {
     for (bool read : {false, true}) {
       LinkRig rig;
       rig.state.BaudCode = c.baud;
-      rig.controls.checked["DelayCBox"] = c.extra;
+      rig.state.ExtraReplyWait = c.extra;
       if (read)
         rig.link.SendReadRegisters(0, 15);
       else
@@ -86,7 +86,7 @@ TEST(RequestFrames, SearchProbeWaitsTheSearchDelayPlusExtra) {
     LinkRig rig;
     rig.state.LinkMode = lmSearch;
     rig.state.BaudCode = 0;
-    rig.controls.checked["DelayCBox"] = extra;
+    rig.state.ExtraReplyWait = extra;
     rig.link.SendReadRegisters(0, 1);
     EXPECT_EQ(rig.link.Timer_Rx().interval(), extra ? 4150 : 150);
   }

@@ -1,6 +1,6 @@
 // The end of a transaction: what the log shows and what the link does next
 // for every kind of reply, from none at all to a parked command's hand-over.
-#include "common/control_names.h"
+#include "window/control_names.h"
 #include "common/texts.h"
 #include "test_link_rig.h"
 
@@ -164,8 +164,7 @@ TEST(WriteAcknowledgements, AddressEcho) {
   rig.replyAfter(10, withCrc(bytes({0xF7, 0x06, 0x00, 0x01, 0x00, 0x05})));
   rig.clock.advance(1000);
   EXPECT_EQ(rig.state.DeviceAddress, 5);
-  EXPECT_EQ(rig.controls.values["TeSpinEdit1"], 5);
-  EXPECT_EQ(rig.controls.texts["TeLabel5"], "АДРЕС ПРИБОРА - 005");
+  EXPECT_EQ(rig.events.addresses, std::vector<uint8_t>({5}));
   EXPECT_EQ(rig.panels.panel(2), "DEVICE : A = 005; Baud = 9600");
   EXPECT_EQ(rig.log.lines.last(), "   : ОК.");
 }
@@ -190,7 +189,8 @@ TEST(WriteAcknowledgements, LineSpeedEchoAsksAndFollowsOnYesOnly) {
     EXPECT_EQ(rig.panels.panel(2), "DEVICE : А = 12; Baud = " + QString::number(text::speedOf(c.baudCode)));
     EXPECT_EQ(rig.question.asked, QStringList({"Сменить скорость обмена COM-порта ПК?"}));
     EXPECT_EQ(rig.port.baudRate(), c.pcBaud) << c.echoed;
-    EXPECT_EQ(rig.controls.checked.value(name::kBaudItems[c.baudCode]), c.yes) << c.echoed;
+    EXPECT_EQ(rig.events.pcSpeeds, c.yes ? std::vector<uint8_t>({c.baudCode}) : std::vector<uint8_t>()) << c.echoed;
+    EXPECT_EQ(rig.state.PcBaudCode, c.yes ? c.baudCode : 3) << c.echoed;
     if (c.yes) {
       EXPECT_EQ(rig.panels.panel(1), "BaudRate = " + QString::number(c.pcBaud));
     }
@@ -203,19 +203,18 @@ TEST(WriteAcknowledgements, FactoryResetEchoReturnsBothSidesToDefaults) {
   rig.state.DeviceAddress = 12;
   rig.state.BaudCode = 6;
   rig.port.setBaudRate(38400);
-  rig.controls.checked["BR_38400"] = true;
+  rig.link.selectPcSpeed(6);
   rig.link.SendWriteRegister(98, 0x1234);
   rig.state.RequestKind = rkStatus;
   rig.replyAfter(10, withCrc(bytes({12, 0x06, 0x00, 98, 0x12, 0x34})));
   rig.clock.advance(1000);
   EXPECT_EQ(rig.state.DeviceAddress, 247);
   EXPECT_EQ(rig.state.BaudCode, 3);
-  EXPECT_EQ(rig.controls.values["TeSpinEdit1"], 247);
-  EXPECT_EQ(rig.controls.texts["TeLabel5"], "АДРЕС ПРИБОРА - 247");
+  EXPECT_EQ(rig.events.addresses, std::vector<uint8_t>({247}));
   EXPECT_EQ(rig.panels.panel(2), "DEVICE : A = 247; Baud = 9600");
   EXPECT_EQ(rig.panels.panel(1), "BaudRate = 9600");
-  EXPECT_FALSE(rig.controls.checked["BR_38400"]);
-  EXPECT_TRUE(rig.controls.checked["BR_9600"]);
+  EXPECT_EQ(rig.events.pcSpeeds, std::vector<uint8_t>({6, 3}));
+  EXPECT_EQ(rig.state.PcBaudCode, 3);
   EXPECT_EQ(rig.port.baudRate(), 9600);
   EXPECT_TRUE(rig.question.asked.isEmpty());
 }
@@ -223,7 +222,7 @@ TEST(WriteAcknowledgements, FactoryResetEchoReturnsBothSidesToDefaults) {
 TEST(WriteAcknowledgements, RestorePortBaudTakesTheCheckedItem) {
   LinkRig rig;
   rig.port.setBaudRate(19200);
-  rig.controls.checked["BR_4800"] = true;
+  rig.state.PcBaudCode = 2; // the BaudRate menu shows 4800
   rig.state.BaudCode = 200;
   rig.state.DeviceAddress = 9;
   rig.link.RestorePortBaud();
@@ -241,32 +240,8 @@ TEST(LinkErrors, SearchEndsAfterTheLastAddress) {
   EXPECT_EQ(rig.state.LinkMode, lmIdle);
   EXPECT_EQ(rig.log.lines.last(), "   : ПРИБОР <ТАВИР-4И> НЕ ОБНАРУЖЕН...");
   EXPECT_FALSE(rig.port.isOpen());
-  EXPECT_FALSE(rig.controls.visible["TeProgressBar1"]);
-  EXPECT_TRUE(rig.controls.enabled["CustomItem1"]);
-  EXPECT_TRUE(rig.controls.enabled["CustomItem2"]);
-  EXPECT_TRUE(rig.controls.enabled["TePageControl1"]);
-  EXPECT_EQ(rig.controls.texts["CustomItem5"], "Start");
-  EXPECT_EQ(rig.controls.values["TeSpinEdit1"], 247);
-  EXPECT_EQ(rig.controls.focused, "TeMenuBar1");
+  EXPECT_EQ(rig.events.searchEnds, std::vector<SearchEnd>({SearchEnd::NotFound}));
+  EXPECT_EQ(rig.state.DeviceAddress, 247);
   EXPECT_FALSE(rig.link.Timer_Programm().enabled());
 }
 
-TEST(LinkErrors, SixthUpgradeFailureInARowAborts) {
-  LinkRig rig;
-  rig.state.LinkMode = lmUpgrade;
-  rig.controls.checked["BR_9600"] = true;
-  rig.port.setBaudRate(19200);
-  for (int i = 1; i <= 5; ++i) {
-    rig.link.ReportLinkError(250);
-    EXPECT_EQ(rig.panels.panel(2), QString("UPGRADE PROCESS : ОШИБКИ -> 0%1").arg(i));
-    EXPECT_EQ(rig.state.LinkMode, lmUpgrade);
-  }
-  rig.link.ReportLinkError(250);
-  EXPECT_EQ(rig.state.LinkMode, lmIdle);
-  EXPECT_EQ(rig.port.baudRate(), 9600);
-  EXPECT_EQ(rig.log.lines, QStringList({"   : firmware upgrade...", "   : ERROR: Нет ответа от прибора.",
-                                        "   : ? -> Перезапустить прибор в режиме загрузчика;",
-                                        "   :   -> Проверить настройки COM порта;"}));
-  EXPECT_TRUE(rig.controls.visible["TeMemo1"]);
-  EXPECT_FALSE(rig.controls.visible["TeMemo2"]);
-}

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include "common/control_names.h"
+#include "window/control_names.h"
 #include <QProgressBar>
 #include <QTabWidget>
 

@@ -2,7 +2,7 @@
 // through QSerialPort and real timers.
 #include "pty_panel.h"
 #include "test_real_line.h"
-#include "window/register_map.h"
+#include "common/register_map.h"
 
 #include <QAbstractButton>
 #include <QLabel>

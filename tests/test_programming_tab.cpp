@@ -5,7 +5,7 @@
 #include "common/texts.h"
 #include "test_window_rig.h"
 #include "window/programming_tab.h"
-#include "window/register_map.h"
+#include "common/register_map.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

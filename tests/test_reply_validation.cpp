@@ -4,7 +4,7 @@
 // replies spoilt on purpose.
 #include "common/texts.h"
 #include "test_window_rig.h"
-#include "window/register_map.h"
+#include "common/register_map.h"
 
 #include <QCheckBox>
 #include <QComboBox>

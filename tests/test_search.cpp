@@ -3,7 +3,7 @@
 // stopping it, moving it, or pressing other buttons meanwhile.
 #include "common/texts.h"
 #include "test_window_rig.h"
-#include "window/register_map.h"
+#include "common/register_map.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -5,7 +5,7 @@
 #include "pty_panel.h"
 #include "test_real_line.h"
 #include "window/connection_menus.h"
-#include "window/register_map.h"
+#include "common/register_map.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,7 +1,7 @@
 // Status block to grid texts, straight from the reply bytes.
 #include "common/texts.h"
 #include "test_link_rig.h"
-#include "window/register_map.h"
+#include "common/register_map.h"
 #include "window/status_decoder.h"
 
 #include <gtest/gtest.h>

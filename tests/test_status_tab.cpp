@@ -2,7 +2,7 @@
 // the fifteen commands, and how commands and polling share the one line.
 #include "common/texts.h"
 #include "test_window_rig.h"
-#include "window/register_map.h"
+#include "common/register_map.h"
 #include "window/status_tab.h"
 
 #include <QCheckBox>

@@ -1,7 +1,5 @@
-#include "common/control_names.h"
 #include "common/format.h"
 #include "common/texts.h"
-#include "link/frames.h"
 #include "link/modbus_link.h"
 
 namespace tavir {
@@ -19,7 +17,7 @@ void ModbusLink::Timer_RxTimer() {
   v_.log.setColor(LogColor::Blue);
   const bool probe = s_.RequestKind == rkSearchProbe;
 
-  if (s_.RxCount != 0 && HandleBootloaderAck && HandleBootloaderAck() == 255) return;
+  if (s_.RxCount != 0 && interceptor_ && interceptor_()) return;
   if (s_.RxCount == 0)
     exchangeFailed(Failure::TimeOut);
   else if (!CheckReplyCrc())
@@ -44,33 +42,30 @@ void ModbusLink::Timer_RxTimer() {
 }
 
 void ModbusLink::exchangeFailed(Failure failure) {
+  const uint8_t mode = s_.LinkMode;
   if (failure == Failure::Refused) {
     // Shown for what it is, but never decoded or acknowledged.
     s_.RequestKind = rkFailed;
     DumpReceivedFrame(v_.log, s_.FrameBuffer.data(), s_.RxCount);
     v_.log.add(text::kError);
   }
-  switch (s_.LinkMode) {
-  case lmUpgrade:
-    ReportLinkError(250);
+  if (auto it = failureHandlers_.find(mode); it != failureHandlers_.end()) {
+    auto handler = it->second;
+    handler(failure);
     return;
-  case lmSearch:
-    ReportLinkError(254);
-    return;
-  case lmCyclicStatus:
-    if (failure == Failure::TimeOut) ReportLinkError(17);
-    if (failure == Failure::BadCrc) ReportLinkError(16); // not dumped while polling
-    return;
-  default:
+  }
+  const bool ends = rules_->failureEndsSequence(mode);
+  if (ends) {
     s_.LinkMode = lmIdle;
     closePort();
-    if (failure == Failure::TimeOut) ReportLinkError(17);
-    if (failure == Failure::BadCrc) {
-      s_.RequestKind = rkFailed;
-      ShowReceivedFrame();
-      ReportLinkError(16);
-    }
   }
+  if (failure == Failure::BadCrc && rules_->dumpsBadReply(mode)) {
+    s_.RequestKind = rkFailed; // dumped, but no decoder and no success line
+    ShowReceivedFrame();
+  }
+  if (failure == Failure::TimeOut) ReportLinkError(17);
+  if (failure == Failure::BadCrc) ReportLinkError(16);
+  rules_->failed(mode, failure);
 }
 
 void ModbusLink::ShowReceivedFrame() {
@@ -78,7 +73,7 @@ void ModbusLink::ShowReceivedFrame() {
   DecodeReply();
 }
 
-void ModbusLink::installDefaultDispatch() {
+void ModbusLink::installSharedDispatch() {
   setWriteAck(rkAddressWrite, [this] { OnAddressWritten(); });
   setWriteAck(rkBaudWrite, [this] { OnDeviceBaudWritten(); });
   setWriteAck(rkStatus, [this] { OnFactoryResetDone(); });
@@ -112,21 +107,16 @@ void ModbusLink::setDevicePanel(const QString& prefix, const QString& address) {
   v_.panels.setPanel(2, prefix + address + text::kBaudInfix + text::speedText(s_.BaudCode));
 }
 
-void ModbusLink::UncheckBaudItems() {
-  for (const auto& item : name::kBaudItems) v_.controls.setChecked(item, false);
-}
-
 void ModbusLink::selectPcSpeed(uint8_t baudCode) {
-  UncheckBaudItems();
-  v_.controls.setChecked(name::kBaudItems[baudCode], true);
+  s_.PcBaudCode = baudCode;
+  v_.events.pcSpeedChanged(baudCode);
   v_.panels.setPanel(1, text::kBaudRatePrefix + text::speedText(baudCode));
   port_.setBaudRate(text::speedOf(baudCode));
 }
 
 void ModbusLink::OnAddressWritten() {
   s_.DeviceAddress = s_.FrameBuffer[5];
-  v_.controls.setValue(name::kCurrentAddress, s_.DeviceAddress);
-  v_.controls.setText(name::kAddressLabel, text::kAddressLabelPrefix + FormatZeroPadded(s_.DeviceAddress, 3));
+  v_.events.deviceAddressChanged(s_.DeviceAddress);
   setDevicePanel(text::kDeviceLatinA, FormatZeroPadded(s_.DeviceAddress, 3));
 }
 
@@ -139,29 +129,16 @@ void ModbusLink::OnDeviceBaudWritten() {
 
 void ModbusLink::OnFactoryResetDone() {
   s_.DeviceAddress = 247;
-  v_.controls.setValue(name::kCurrentAddress, 247);
-  v_.controls.setText(name::kAddressLabel, text::kAddressLabelPrefix + QStringLiteral("247"));
+  v_.events.deviceAddressChanged(247);
   s_.BaudCode = 3;
   v_.panels.setPanel(2, text::kStartDevicePanel);
   selectPcSpeed(3);
 }
 
 void ModbusLink::RestorePortBaud() {
-  int checked = -1;
-  for (int i = 0; i < name::kBaudItems.size(); ++i)
-    if (v_.controls.isChecked(name::kBaudItems[i])) checked = i;
-  if (checked >= 0) port_.setBaudRate(text::speedOf(checked));
+  port_.setBaudRate(text::speedOf(s_.PcBaudCode > 7 ? 3 : s_.PcBaudCode));
   if (s_.BaudCode > 7) s_.BaudCode = 3;
   setDevicePanel(text::kDeviceCyrillicA, FormatZeroPadded(s_.DeviceAddress, 3));
-}
-
-void ModbusLink::finishSearch() {
-  s_.LinkMode = lmIdle;
-  v_.controls.setVisible(name::kProgressBar, false);
-  v_.controls.setText(name::kSearchStart, text::kSearchStartCaption);
-  // The address box's change handler makes the last probed address current.
-  v_.controls.setValue(name::kCurrentAddress, s_.DeviceAddress);
-  v_.controls.setFocus(name::kMenuBar);
 }
 
 void ModbusLink::ReportLinkError(uint8_t code) {
@@ -174,35 +151,11 @@ void ModbusLink::ReportLinkError(uint8_t code) {
     v_.log.setColor(LogColor::Blue);
     v_.log.add(text::kTimeOut);
     break;
-  case 250:
-    ++s_.UpgradeErrorCount;
-    v_.panels.setPanel(2, text::kUpgradeErrors + FormatZeroPadded(s_.UpgradeErrorCount, 2));
-    if (s_.UpgradeErrorCount > 5) {
-      RestorePortBaud();
-      v_.controls.setVisible(name::kProgressBar, false);
-      v_.log.setColor(LogColor::Blue);
-      v_.log.clear();
-      v_.log.add(text::kUpgradeHeader);
-      v_.log.add(text::kUpgradeNoAnswer);
-      v_.log.add(text::kUpgradeRestartHint);
-      v_.log.add(text::kUpgradePortHint);
-      v_.controls.setVisible(name::kLog, true);
-      v_.controls.setVisible(name::kUpgradeLog, false);
-      v_.controls.setEnabled(name::kPageControl, true);
-      v_.controls.setEnabled(name::kUpgradeMenu, true);
-      v_.controls.setEnabled(name::kSearchMenu, true);
-      s_.LinkMode = lmIdle;
-      closePort();
-    }
-    break;
   case 254:
     if (s_.DeviceAddress >= 247) {
       closePort();
       v_.log.add(text::kNotFound);
-      v_.controls.setEnabled(name::kPageControl, true);
-      v_.controls.setEnabled(name::kConnectionMenu, true);
-      v_.controls.setEnabled(name::kUpgradeMenu, true);
-      finishSearch();
+      endSearch(SearchEnd::NotFound);
     }
     break;
   default:

@@ -1,20 +1,19 @@
-#include "common/control_names.h"
-#include "common/format.h"
 #include "common/texts.h"
 #include "link/crc.h"
 #include "link/modbus_link.h"
 
 namespace tavir {
 
-ModbusLink::ModbusLink(LinkState& state, TimerFactory& timers, SerialPort& port, Views views)
-    : s_(state), port_(port), v_(views), timerRx_(timers.createTimer("Timer_Rx", 5)),
+ModbusLink::ModbusLink(LinkState& state, TimerFactory& timers, SerialPort& port, Views views,
+                       std::unique_ptr<TransactionRules> rules)
+    : s_(state), port_(port), v_(views), rules_(std::move(rules)), timerRx_(timers.createTimer("Timer_Rx", 5)),
       timerProgramm_(timers.createTimer("Timer_Programm", 20)), timerWait_(timers.createTimer("Timer_Wait", 20)) {
   timerRx_->setOnTimer([this] { Timer_RxTimer(); });
   timerProgramm_->setOnTimer([this] { Timer_ProgrammTimer(); });
   port_.setReadLimit([this] { return static_cast<int>(s_.ExpectedReplyLength); });
   port_.onRxChar = [this] { ComPort1RxChar(); };
-  installDefaultDispatch();
-  installDefaultSteps();
+  installSharedDispatch();
+  installSharedSteps();
 }
 
 ModbusLink::~ModbusLink() { port_.onRxChar = nullptr; }
@@ -40,30 +39,42 @@ int ModbusLink::replyWaitMs(uint8_t baudCode) {
   }
 }
 
-int ModbusLink::extraDelayMs() const { return v_.controls.isChecked(name::kDelayBox) ? 4000 : 0; }
+bool ModbusLink::send(const Request& r) {
+  if (r.loadsParams) s_.ParamsLoading = 1;
+  const bool sent = r.function == Request::kWrite ? SendWriteRegister(r.first, r.second)
+                                                  : SendReadRegisters(r.first, r.second);
+  // Stored even when the frame could not go: a one-shot request keeps its
+  // kind until a later transaction ends, as it always has.
+  if (r.kind) s_.RequestKind = *r.kind;
+  return sent;
+}
 
 bool ModbusLink::SendWriteRegister(uint16_t reg, uint16_t value) {
-  return send(0x06, reg, value, 8, replyWaitMs(s_.BaudCode) + extraDelayMs());
+  uint8_t frame[kRequestFrameSize];
+  BuildRequestFrame(frame, s_.DeviceAddress, Request::kWrite, reg, value);
+  s_.Outstanding = {s_.DeviceAddress, Request::kWrite, reg, value};
+  return sendFrame(frame, kRequestFrameSize, kRequestFrameSize, replyWaitMs(s_.BaudCode) + extraDelayMs());
 }
 
 bool ModbusLink::SendReadRegisters(uint16_t first, uint16_t count) {
+  uint8_t frame[kRequestFrameSize];
+  BuildRequestFrame(frame, s_.DeviceAddress, Request::kRead, first, count);
+  s_.Outstanding = {s_.DeviceAddress, Request::kRead, first, count};
   // 2 x count + 5, a count of 0 counting as 1; one byte, as the panel never
   // sends more than 74 registers at a time.
   const auto expected = static_cast<uint8_t>(2 * (count == 0 ? 1 : count) + 5);
   const int wait = s_.LinkMode == lmSearch ? s_.SearchReplyWait : replyWaitMs(s_.BaudCode);
-  return send(0x03, first, count, expected, wait + extraDelayMs());
+  return sendFrame(frame, kRequestFrameSize, expected, wait + extraDelayMs());
 }
 
-bool ModbusLink::send(uint8_t function, uint16_t a, uint16_t b, uint8_t expected, int waitMs) {
-  auto& f = s_.FrameBuffer;
-  BuildRequestFrame(f.data(), s_.DeviceAddress, function, a, b);
-  s_.Outstanding = {s_.DeviceAddress, function, a, b};
+bool ModbusLink::sendFrame(const uint8_t* frame, int size, uint8_t expectedReply, int waitMs) {
+  std::copy(frame, frame + size, s_.FrameBuffer.begin());
   v_.log.setColor(LogColor::Red);
   v_.log.clear();
-  v_.log.add(TxLogLine(f.data(), kRequestFrameSize));
+  v_.log.add(TxLogLine(frame, size));
   v_.log.add(text::kLogRx);
 
-  if (!port_.open() || !port_.write(f.data(), kRequestFrameSize)) {
+  if (!port_.open() || !port_.write(s_.FrameBuffer.data(), size)) {
     port_.close();
     v_.log.setColor(LogColor::Blue);
     v_.log.add(text::kPortOpenError + port_.portName());
@@ -71,7 +82,7 @@ bool ModbusLink::send(uint8_t function, uint16_t a, uint16_t b, uint8_t expected
     return false;
   }
   // The port has handed the frame to the line: the reply wait counts from here.
-  s_.ExpectedReplyLength = expected;
+  s_.ExpectedReplyLength = expectedReply;
   timerRx_->setInterval(waitMs);
   timerRx_->setEnabled(true);
   return true;

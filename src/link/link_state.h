@@ -53,6 +53,17 @@ enum RequestKindValue : uint8_t {
   rkFailed = 255,
 };
 
+// A function-03 reply's registers: register k at bytes 3 + 2k (high) and
+// 4 + 2k (low). Callers keep within the bytes the reply's byte count vouches for.
+struct ReplyView {
+  const uint8_t* bytes;
+  int count;
+  uint8_t byteCount() const { return bytes[2]; }
+  uint16_t reg(int k) const { return static_cast<uint16_t>(bytes[3 + 2 * k] << 8 | bytes[4 + 2 * k]); }
+  uint8_t low(int k) const { return bytes[4 + 2 * k]; }
+  uint8_t high(int k) const { return bytes[3 + 2 * k]; }
+};
+
 // The request on the line, kept apart from the frame buffer the reply is read
 // into, so the reply can be held against it.
 struct SentRequest {
@@ -92,14 +103,15 @@ struct LinkState {
   uint16_t CrcErrorCount = 0;
   uint8_t UpgradeErrorCount = 0;
   SentRequest Outstanding;
+  // Settings the window keeps here for the link to read.
+  bool ExtraReplyWait = false; // "ДОП. ЗАДЕРЖКА ОЖИДАНИЯ ОТВЕТА" lengthens every reply wait
+  uint8_t PcBaudCode = 3;      // the PC port's speed index, as checked in the BaudRate menu
 
-  // Reply view: function-03 register k, high byte first.
-  uint8_t replyByteCount() const { return FrameBuffer[2]; }
-  uint16_t replyRegister(int k) const {
-    return static_cast<uint16_t>(FrameBuffer[3 + 2 * k] << 8 | FrameBuffer[4 + 2 * k]);
-  }
-  uint8_t replyLow(int k) const { return FrameBuffer[4 + 2 * k]; }
-  uint8_t replyHigh(int k) const { return FrameBuffer[3 + 2 * k]; }
+  ReplyView reply() const { return {FrameBuffer.data(), RxCount}; }
+  uint8_t replyByteCount() const { return reply().byteCount(); }
+  uint16_t replyRegister(int k) const { return reply().reg(k); }
+  uint8_t replyLow(int k) const { return reply().low(k); }
+  uint8_t replyHigh(int k) const { return reply().high(k); }
 };
 
 } // namespace tavir

@@ -1,10 +1,9 @@
-// The narrow views through which the link reaches the window. The link knows
-// no widget: the window implements these over its controls, tests over plain
-// recorders.
+// What the link shows, through narrow views the window implements over its
+// controls and tests over plain recorders: the exchange log, the status bar
+// panels, and typed events for everything else. The link knows no control.
 #pragma once
-#include "platform/question_box.h"
-
 #include <QString>
+#include <cstdint>
 
 namespace tavir {
 
@@ -28,22 +27,25 @@ public:
   virtual QString panel(int index) const = 0;
 };
 
-// The window's controls, reached by their object names. Setting a value or a
-// check mark from here raises the control's own change handler, as a user's
-// change would.
-class Controls {
+enum class SearchEnd {
+  Found,        // a panel answered; its address is the one in use
+  NotFound,     // the last address has been probed
+  Stopped,      // by the user; the last probed address is the one in use
+  CouldNotSend, // its first probe could not go out; the address in use stays
+};
+
+// What happened on the link that the window may want to show.
+class LinkEvents {
 public:
-  virtual ~Controls() = default;
-  virtual bool isChecked(const QString& name) const = 0;
-  virtual void setChecked(const QString& name, bool on) = 0;
-  virtual int value(const QString& name) const = 0;
-  virtual void setValue(const QString& name, int value) = 0;
-  virtual QString text(const QString& name) const = 0;
-  virtual void setText(const QString& name, const QString& text) = 0;
-  virtual void setEnabled(const QString& name, bool on) = 0;
-  virtual void setVisible(const QString& name, bool on) = 0;
-  virtual void setFocus(const QString& name) = 0;
-  virtual void setRange(const QString& name, int min, int max) = 0;
+  virtual ~LinkEvents() = default;
+  // The panel answers at another address now (its echo, a factory reset).
+  virtual void deviceAddressChanged(uint8_t address) = 0;
+  // The PC port runs at another speed (index 0..7).
+  virtual void pcSpeedChanged(uint8_t baudCode) = 0;
+  virtual void searchProgress(uint8_t address) = 0;
+  virtual void searchEnded(SearchEnd how) = 0;
+  // A background sequence stopped because its request could not go out.
+  virtual void sequenceEnded(uint8_t mode) = 0;
 };
 
 } // namespace tavir

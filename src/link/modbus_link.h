@@ -1,18 +1,23 @@
-// The MODBUS-RTU master of the V1.03 editions: request senders, the reply
+// The MODBUS-RTU master of the V1.03 editions: the one send path, the reply
 // side with its dispatch, the write acknowledgements, and the transaction
-// scheduler (busy gate, step machine, tab suspension). One request at a time,
-// one frame buffer, no queue. An edition replaces the few routines it does
-// differently by overriding them or by registering its own table entries.
+// scheduler (busy gate, step machine, tab suspension, address search). One
+// request at a time, one frame buffer, no queue. What differs between the
+// editions comes in from outside: the rules for failed exchanges, and the
+// decoders, acknowledgements and sequence steps their modules register.
 #pragma once
 #include "link/frames.h"
 #include "link/link_state.h"
 #include "link/link_views.h"
+#include "link/request.h"
+#include "link/transaction_rules.h"
+#include "platform/question_box.h"
 #include "platform/serial_port.h"
 #include "platform/timer.h"
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace tavir {
 
@@ -21,13 +26,29 @@ public:
   struct Views {
     ExchangeLog& log;
     StatusPanels& panels;
-    Controls& controls;
+    LinkEvents& events;
     QuestionBox& question;
   };
-  using Decoder = std::function<uint8_t()>;  // returns its own kind, or rkFailed
+  using Decoder = std::function<uint8_t()>; // returns its own kind, or rkFailed
   using Handler = std::function<void()>;
+  // What a step sends; no request when it has nothing to send (it may have
+  // ended its sequence instead).
+  using StepRequest = std::function<std::optional<Request>()>;
+  struct Step {
+    StepRequest request;
+    uint8_t next = lmIdle; // the mode once the request is on the line
+    int pauseMs = 0;       // the pause before the following step, when not 0
+  };
 
-  ModbusLink(LinkState& state, TimerFactory& timers, SerialPort& port, Views views);
+  // Tests of the handler contract, in the order a handler makes them.
+  enum GateTest : int {
+    kNoTest = 0,
+    kNotDuringSearch = 1,  // command and option handlers do nothing while the search runs
+    kNotWhileLoading = 2,  // option handlers also do nothing while a reply re-fills the controls
+  };
+
+  ModbusLink(LinkState& state, TimerFactory& timers, SerialPort& port, Views views,
+             std::unique_ptr<TransactionRules> rules);
   virtual ~ModbusLink();
 
   LinkState& state() { return s_; }
@@ -36,75 +57,84 @@ public:
   Timer& Timer_Programm() { return *timerProgramm_; }
   Timer& Timer_Wait() { return *timerWait_; }
 
-  // Request frames
-  // False when the frame could not be handed to the port; a background
-  // sequence then ends, so none of its steps goes out later.
+  // The one send path: ParamsLoading when the request asks for it, the frame
+  // on the line, the request kind stored. False when the frame could not be
+  // handed to the port; a background sequence has then ended, so none of its
+  // steps goes out later.
+  bool send(const Request& request);
+  // A handler's way in: the contract's tests, then the busy gate. False when
+  // the handler must return now (dropped, or parked to be replayed as self).
+  bool enter(Handler self, int tests = kNotDuringSearch);
+  // enter() and send() in one, for a handler that sends one request.
+  bool command(Handler self, const Request& request, int tests = kNotDuringSearch);
+
+  // Frames with their reply wait; a raw frame for a protocol of its own.
   bool SendWriteRegister(uint16_t reg, uint16_t value);
   bool SendReadRegisters(uint16_t first, uint16_t count);
+  bool sendFrame(const uint8_t* frame, int size, uint8_t expectedReply, int waitMs);
   bool CheckReplyCrc() const;
   static int replyWaitMs(uint8_t baudCode);
 
   // Reception and end of transaction
   void ComPort1RxChar();
-  virtual void Timer_RxTimer();
+  void Timer_RxTimer();
   void ShowReceivedFrame();
-  virtual void DecodeReply();
+  void DecodeReply();
   void OnAddressWritten();
   void OnDeviceBaudWritten();
   void OnFactoryResetDone();
   void RestorePortBaud();
-  virtual void ReportLinkError(uint8_t code);
+  void ReportLinkError(uint8_t code);
 
-  // The PC side's line speed: clears the BaudRate items' check marks, checks
-  // the item of speed index code, shows it in status panel 1 and sets the port.
-  void UncheckBaudItems();
-  void selectPcSpeed(uint8_t code);
-  // What every end of the address search does to the window.
-  void finishSearch();
+  // The PC side's line speed (index 0..7): the port, status panel 1 and the
+  // window's check mark follow it.
+  void selectPcSpeed(uint8_t baudCode);
 
-  // Decoders and acknowledgements plug in by request kind.
+  // Decoders and acknowledgements plug in by request kind, steps by mode.
   void setReadDecoder(uint8_t kind, Decoder decoder) { readDecoders_[kind] = std::move(decoder); }
   void setWriteAck(uint8_t kind, Handler ack) { writeAcks_[kind] = std::move(ack); }
-  // Boot-loader acknowledgements are looked at before anything else; returns
-  // 255 when it took the reply.
-  std::function<uint8_t()> HandleBootloaderAck;
+  void setStep(uint8_t mode, Step step) { steps_[mode] = std::move(step); }
+  // A sequence that handles its own failed exchanges (the search, a
+  // transfer with retries) registers how.
+  void setFailureHandler(uint8_t mode, std::function<void(Failure)> handler) {
+    failureHandlers_[mode] = std::move(handler);
+  }
+  // Looked at before anything else for every non-empty reply of a protocol
+  // of its own; true when it took the reply.
+  void setReplyInterceptor(std::function<bool()> take) { interceptor_ = std::move(take); }
 
   // Scheduler
   int BeginCommand(Handler self);
-  virtual void Timer_ProgrammTimer();
-  void setStep(uint8_t mode, Handler step) { steps_[mode] = std::move(step); }
-  void removeStep(uint8_t mode) { steps_.erase(mode); }
+  void Timer_ProgrammTimer();
   void startSequence(uint8_t mode, int firstStepMs);
   void TeTabSheet3Hide();
   void TeTabSheet3Show();
 
-  // Called by the sequence steps that write the unlock word first.
-  void sendUnlock();
+  // Address search
+  void startSearch();
+  void endSearch(SearchEnd how);
 
-protected:
-  void closePort() { port_.close(); }
-  int extraDelayMs() const; // "ДОП. ЗАДЕРЖКА ОЖИДАНИЯ ОТВЕТА" lengthens every reply wait
-  void installDefaultSteps();
-  void installDefaultDispatch();
+private:
+  void installSharedSteps();
+  void installSharedDispatch();
+  void exchangeFailed(Failure failure);
+  void abandonSequence();
   void setDevicePanel(const QString& prefix, const QString& address);
+  void closePort() { port_.close(); }
+  int extraDelayMs() const { return s_.ExtraReplyWait ? 4000 : 0; }
 
   LinkState& s_;
   SerialPort& port_;
   Views v_;
+  std::unique_ptr<TransactionRules> rules_;
   std::unique_ptr<Timer> timerRx_;
   std::unique_ptr<Timer> timerProgramm_;
   std::unique_ptr<Timer> timerWait_;
   std::map<uint8_t, Decoder> readDecoders_;
   std::map<uint8_t, Handler> writeAcks_;
-  std::map<uint8_t, Handler> steps_;
-
-  enum class Failure { TimeOut, BadCrc, Refused };
-  void exchangeFailed(Failure failure);
-  // A background sequence whose request could not be sent stops where it is.
-  void abandonSequence();
-
-private:
-  bool send(uint8_t function, uint16_t a, uint16_t b, uint8_t expected, int waitMs);
+  std::map<uint8_t, Step> steps_;
+  std::map<uint8_t, std::function<void(Failure)>> failureHandlers_;
+  std::function<bool()> interceptor_;
 };
 
 } // namespace tavir

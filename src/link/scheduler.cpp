@@ -1,7 +1,5 @@
-#include "common/control_names.h"
-#include "common/texts.h"
+#include "common/register_map.h"
 #include "link/modbus_link.h"
-#include "window/register_map.h"
 
 namespace tavir {
 
@@ -27,61 +25,77 @@ int ModbusLink::BeginCommand(Handler self) {
   return 0;
 }
 
+bool ModbusLink::enter(Handler self, int tests) {
+  if ((tests & kNotDuringSearch) && s_.LinkMode == lmSearch) return false;
+  if ((tests & kNotWhileLoading) && s_.ParamsLoading == 1) return false;
+  return BeginCommand(std::move(self)) == 0;
+}
+
+bool ModbusLink::command(Handler self, const Request& request, int tests) {
+  if (!enter(std::move(self), tests)) return false;
+  send(request);
+  return true;
+}
+
 void ModbusLink::startSequence(uint8_t mode, int firstStepMs) {
   s_.LinkMode = mode;
   timerProgramm_->setInterval(firstStepMs);
   timerProgramm_->setEnabled(true);
 }
 
-void ModbusLink::sendUnlock() { SendWriteRegister(reg::kUnlock, word::kUnlock); }
-
 void ModbusLink::Timer_ProgrammTimer() {
   timerProgramm_->setEnabled(false);
-  if (auto it = steps_.find(s_.LinkMode); it != steps_.end()) {
-    auto step = it->second; // a step may replace the table entry it runs from
-    step();
-  }
+  auto it = steps_.find(s_.LinkMode);
+  if (it == steps_.end()) return;
+  const Step step = it->second; // a step may replace the table entry it runs from
+  const std::optional<Request> request = step.request();
+  if (!request) return;
+  if (step.pauseMs) timerProgramm_->setInterval(step.pauseMs);
+  // The sequence moves on only once its request is on the line; a request
+  // that could not go has ended the sequence already.
+  if (send(*request)) s_.LinkMode = step.next;
 }
 
-void ModbusLink::installDefaultSteps() {
-  // A step moves the sequence on only once its request is on the line; a
-  // request that could not go has ended the sequence already.
-  auto readParameters = [this] {
-    s_.ParamsLoading = 1;
-    if (!SendReadRegisters(reg::kParameterBlock.first, reg::kParameterBlock.count)) return;
-    s_.RequestKind = rkParameters;
-    s_.LinkMode = lmIdle;
+void ModbusLink::installSharedSteps() {
+  const auto fixed = [](Request r) { return [r]() -> std::optional<Request> { return r; }; };
+  const auto target = [this](std::optional<uint8_t> kind) {
+    return [this, kind]() -> std::optional<Request> { return Request::write(s_.TargetRegister, s_.TargetValue, kind); };
   };
-  auto write = [this](uint16_t r, uint16_t value, uint8_t next) {
-    if (SendWriteRegister(r, value)) s_.LinkMode = next;
-  };
-  setStep(lmUnlockWrite, [write] { write(reg::kUnlock, word::kUnlock, lmWriteTarget); });
-  setStep(lmWriteTarget, [this, write] { write(s_.TargetRegister, s_.TargetValue, lmIdle); });
-  setStep(lmUnlockReset, [write] { write(reg::kUnlock, word::kUnlock, lmFactoryReset); });
-  setStep(lmFactoryReset, [this] {
-    if (!SendWriteRegister(reg::kFactoryReset, word::kFactoryReset)) return;
-    timerProgramm_->setInterval(500);
-    s_.RequestKind = rkStatus; // its echo switches both sides to the factory address and speed
-    s_.LinkMode = lmReloadAfterReset;
-  });
-  setStep(lmReloadAfterReset, readParameters);
-  setStep(lmWriteThenReload, [this, write] { write(s_.TargetRegister, s_.TargetValue, lmReloadParameters); });
-  setStep(lmReloadParameters, readParameters);
-  setStep(lmSearch, [this] {
-    if (s_.DeviceAddress >= 247) {
-      // Resumed after its last probe had been answered as a one-shot.
-      ReportLinkError(254);
-      return;
-    }
-    ++s_.DeviceAddress;
-    v_.controls.setValue(name::kProgressBar, s_.DeviceAddress);
-    if (SendReadRegisters(reg::kProbe.first, reg::kProbe.count)) s_.RequestKind = rkSearchProbe;
-  });
-  setStep(lmCyclicStatus, [this] {
-    timerProgramm_->setInterval(500);
-    s_.ParamsLoading = 1;
-    if (SendReadRegisters(reg::kStatusBlock.first, reg::kStatusBlock.count)) s_.RequestKind = rkStatus;
-  });
+  const Request unlock = Request::write(reg::kUnlock, word::kUnlock, rkNone);
+  const Request reload = Request::read(reg::kParameterBlock, rkParameters, true);
+
+  setStep(lmUnlockWrite, {fixed(unlock), lmWriteTarget});
+  setStep(lmWriteTarget, {target(rkNone), lmIdle});
+  setStep(lmUnlockReset, {fixed(unlock), lmFactoryReset});
+  // The reset word's echo switches both sides to the factory address and speed.
+  setStep(lmFactoryReset, {fixed(Request::write(reg::kFactoryReset, word::kFactoryReset, rkStatus)),
+                           lmReloadAfterReset, 500});
+  setStep(lmReloadAfterReset, {fixed(reload), lmIdle});
+  setStep(lmWriteThenReload, {target(rkNone), lmReloadParameters});
+  setStep(lmReloadParameters, {fixed(reload), lmIdle});
+  setStep(lmCyclicStatus, {fixed(Request::read(reg::kStatusBlock, rkStatus, true)), lmCyclicStatus, 500});
+  setStep(lmSearch, {[this]() -> std::optional<Request> {
+                       if (s_.DeviceAddress >= 247) {
+                         // Resumed after its last probe had been answered as a one-shot.
+                         ReportLinkError(254);
+                         return std::nullopt;
+                       }
+                       ++s_.DeviceAddress;
+                       v_.events.searchProgress(s_.DeviceAddress);
+                       return Request::read(reg::kProbe, rkSearchProbe);
+                     },
+                     lmSearch});
+  setFailureHandler(lmSearch, [this](Failure) { ReportLinkError(254); });
+}
+
+void ModbusLink::startSearch() {
+  s_.DeviceAddress = 0;
+  startSequence(lmSearch, 5);
+}
+
+void ModbusLink::endSearch(SearchEnd how) {
+  s_.LinkMode = lmIdle;
+  v_.events.searchEnded(how);
 }
 
 void ModbusLink::abandonSequence() {
@@ -89,17 +103,10 @@ void ModbusLink::abandonSequence() {
   s_.LinkMode = lmIdle;
   s_.ParamsLoading = 0; // the step's read never went out
   timerProgramm_->setEnabled(false);
-  if (mode == lmSearch) {
-    // Nothing was probed: the address the box shows stays the one in use.
-    s_.DeviceAddress = static_cast<uint8_t>(v_.controls.value(name::kCurrentAddress));
-    v_.controls.setVisible(name::kProgressBar, false);
-    v_.controls.setText(name::kSearchStart, text::kSearchStartCaption);
-    v_.controls.setFocus(name::kMenuBar);
-  } else if (mode == lmCyclicStatus) {
-    v_.controls.setText(name::kStatusButton, text::kRequestButton);
-    v_.controls.setEnabled(name::kCyclicBox, true);
-    v_.controls.setEnabled(name::kSearchStart, true);
-  }
+  if (mode == lmSearch)
+    v_.events.searchEnded(SearchEnd::CouldNotSend);
+  else
+    v_.events.sequenceEnded(mode);
 }
 
 void ModbusLink::TeTabSheet3Hide() {

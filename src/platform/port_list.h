@@ -14,15 +14,4 @@ public:
   virtual bool list(QStringList* names) = 0;
 };
 
-// For tests: a list the test chooses.
-class FixedPortList : public PortList {
-public:
-  bool list(QStringList* out) override {
-    if (available) *out = names;
-    return available;
-  }
-  bool available = true;
-  QStringList names;
-};
-
 } // namespace tavir

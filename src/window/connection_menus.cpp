@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
-#include "common/control_names.h"
+#include "window/control_names.h"
 #include "common/format.h"
 #include "common/texts.h"
 #include "platform/port_list.h"
 #include "window/main_window.h"
-#include "window/register_map.h"
+#include "window/status_tab.h"
+#include "common/register_map.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -250,24 +251,17 @@ void ConnectionMenus::My(QAction* sender) { applyPort(sender); }
 void ConnectionMenus::setPcSpeed(int index) { form_.link().selectPcSpeed(static_cast<uint8_t>(index)); }
 
 void ConnectionMenus::TeSComboBox1Change() {
-  LinkState& s = form_.state();
-  if (s.LinkMode == lmSearch) return;
-  if (form_.link().BeginCommand([this] { TeSComboBox1Change(); })) return;
-  s.ParamsLoading = 1;
-  form_.link().SendWriteRegister(reg::kLineSpeed, static_cast<uint16_t>(TeSComboBox1->currentIndex() + 1));
-  s.RequestKind = rkBaudWrite;
+  const auto code = static_cast<uint16_t>(TeSComboBox1->currentIndex() + 1);
+  form_.link().command([this] { TeSComboBox1Change(); }, Request::write(reg::kLineSpeed, code, rkBaudWrite, true));
 }
 
 // ----------------------------------------------------------- address
 
 void ConnectionMenus::BUTT_B1Click() {
-  LinkState& s = form_.state();
-  if (s.LinkMode == lmSearch) return;
-  if (form_.link().BeginCommand([this] { BUTT_B1Click(); })) return;
-  s.ParamsLoading = 1;
-  s.DeviceAddress = static_cast<uint8_t>(TeSpinEdit1->value()); // the write goes where the box points
-  form_.link().SendWriteRegister(reg::kSlaveAddress, static_cast<uint16_t>(TeSpinEdit2->value() & 0xFF));
-  s.RequestKind = rkAddressWrite;
+  if (!form_.link().enter([this] { BUTT_B1Click(); })) return;
+  form_.state().DeviceAddress = static_cast<uint8_t>(TeSpinEdit1->value()); // the write goes where the box points
+  const auto address = static_cast<uint16_t>(TeSpinEdit2->value() & 0xFF);
+  form_.link().send(Request::write(reg::kSlaveAddress, address, rkAddressWrite, true));
 }
 
 void ConnectionMenus::TeSpinEdit1Change() {
@@ -299,19 +293,18 @@ void ConnectionMenus::CustomItem5Click() {
 }
 
 void ConnectionMenus::startSearch() {
-  form_.state().DeviceAddress = 0;
   // The firmware transfer may have left the bar with its own range.
   form_.TeProgressBar1->setRange(1, 247);
   form_.TeProgressBar1->reset(); // empty: below the first address
   form_.TeProgressBar1->show();
   form_.CustomItem5->setText(text::kSearchStopCaption);
-  form_.controls().setText(name::kStatusButton, text::kRequestButton);
-  form_.link().startSequence(lmSearch, 5);
+  form_.statusTab->BUTT_A1->setText(text::kRequestButton);
+  form_.link().startSearch();
 }
 
 void ConnectionMenus::stopSearch() {
   LinkState& s = form_.state();
-  form_.link().finishSearch();
+  form_.link().endSearch(SearchEnd::Stopped);
   // A stop before the first probe leaves address 0, the broadcast address,
   // which the box cannot show; the link must use what the box shows.
   if (s.DeviceAddress != TeSpinEdit1->value()) TeSpinEdit1Change();
@@ -324,7 +317,7 @@ uint8_t ConnectionMenus::DecodeSearchHit() {
   // earlier probe has been refused as not answering this one.
   if (reg::isKnownDeviceType(type)) {
     form_.log().add(text::kFoundDevice[type - reg::kType0001] + FormatZeroPadded(s.DeviceAddress, 3));
-    form_.link().finishSearch();
+    form_.link().endSearch(SearchEnd::Found);
   }
   return rkSearchProbe;
 }

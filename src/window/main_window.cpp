@@ -1,13 +1,16 @@
 #include "window/main_window.h"
 
-#include "common/control_names.h"
 #include "common/format.h"
 #include "common/texts.h"
 #include "window/connection_menus.h"
+#include "window/control_names.h"
 #include "window/programming_tab.h"
 #include "window/status_tab.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QActionGroup>
 #include <QEvent>
 #include <QGroupBox>
@@ -26,14 +29,7 @@
 
 namespace tavir {
 
-EditionSetup editionV10301() {
-  return {text::kCaptionV10301, [](LinkState& s, TimerFactory& t, SerialPort& p, ModbusLink::Views v) {
-            return std::make_unique<ModbusLink>(s, t, p, v);
-          }};
-}
-
-namespace {
-QPlainTextEdit* makeLogMemo(QWidget* parent, const QString& name) {
+QPlainTextEdit* TForm1::makeLogMemo(QWidget* parent, const QString& name) {
   auto* memo = new QPlainTextEdit(parent);
   memo->setObjectName(name);
   memo->setReadOnly(true);
@@ -50,9 +46,9 @@ QPlainTextEdit* makeLogMemo(QWidget* parent, const QString& name) {
   memo->appendPlainText(text::kLogRx);
   return memo;
 }
-} // namespace
 
-TForm1::TForm1(WindowDeps deps, EditionSetup edition, QWidget* parent) : QWidget(parent), deps_(deps) {
+TForm1::TForm1(WindowDeps deps, const EditionSetup& edition, QWidget* parent)
+    : QWidget(parent), deps_(deps), fitsToScreen_(edition.fitsToScreen) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(edition.caption);
   setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -78,17 +74,20 @@ TForm1::TForm1(WindowDeps deps, EditionSetup edition, QWidget* parent) : QWidget
   log_ = std::make_unique<MemoLog>(TeMemo1);
   log_->setColor(LogColor::Navy);
   panels_ = std::make_unique<LabelPanels>(StatusPanelLabels);
-  controls_ = std::make_unique<WidgetControls>(this);
-  link_ = edition.makeLink(state_, deps_.timers, deps_.port, {*log_, *panels_, *controls_, deps_.question});
+  link_ = std::make_unique<ModbusLink>(state_, deps_.timers, deps_.port,
+                                       ModbusLink::Views{*log_, *panels_, *this, deps_.question},
+                                       edition.rules(state_, *panels_));
 
   statusTab = std::make_unique<StatusTab>(*this);
   connectionMenus = std::make_unique<ConnectionMenus>(*this);
   programmingTab = std::make_unique<ProgrammingTab>(*this);
+  for (const auto& make : edition.modules) modules_.push_back(make(*this));
 
   connect(TePageControl1, &QTabWidget::currentChanged, this, &TForm1::onTabChanged);
 }
 
 TForm1::~TForm1() {
+  modules_.clear();
   programmingTab.reset();
   connectionMenus.reset();
   statusTab.reset();
@@ -113,15 +112,10 @@ void TForm1::buildClient(QWidget* client) {
   TeTabSheet3->setObjectName(QStringLiteral("TeTabSheet3"));
   TeTabSheet2 = new QWidget;
   TeTabSheet2->setObjectName(QStringLiteral("TeTabSheet2"));
-  TeTabSheet6 = new QWidget;
-  TeTabSheet6->setObjectName(QStringLiteral("TeTabSheet6"));
   TePageControl1->addTab(TeTabSheet3, text::kTabStatus);
   TePageControl1->addTab(TeTabSheet2, text::kTabProgramming);
-  TePageControl1->addTab(TeTabSheet6, text::kTabSpecial);
   TePageControl1->setCurrentIndex(0);
 
-  TeMemo2 = makeLogMemo(TeGroupBox1, name::kUpgradeLog);
-  TeMemo2->hide(); // shown in the log's place only while firmware goes out
   TeMemo1 = makeLogMemo(TeGroupBox1, name::kLog);
 
   TeProgressBar1 = new QProgressBar(TeGroupBox1);
@@ -177,23 +171,17 @@ void TForm1::buildMenus() {
     a->setChecked(i == 1);
     DelayItems.append(a);
   }
-
-  CustomItem2 = TeMenuBar1->addMenu(text::kMenuUpgrade);
-  CustomItem2->setObjectName(name::kUpgradeMenu);
-  CustomItem13 = CustomItem2->addAction(text::kMenuUpgradeFirmware);
-  CustomItem13->setObjectName(QStringLiteral("CustomItem13"));
-  CustomItem2->addSeparator();
 }
 
 void TForm1::FormCreate() {
-  if (auto* screen = this->screen()) fitToScreen(screen->geometry().height());
+  if (auto* screen = this->screen(); screen && fitsToScreen_) fitToScreen(screen->geometry().height());
   state_.RxCount = 0;
   state_.DeviceAddress = 247;
   state_.BaudCode = 3;
   const QString address = FormatZeroPadded(state_.DeviceAddress, 3);
-  controls_->setText(name::kAddressLabel, text::kAddressLabelPrefix + address);
-  controls_->setValue(name::kCurrentAddress, state_.DeviceAddress);
-  controls_->setValue(name::kNewAddress, state_.DeviceAddress);
+  connectionMenus->TeLabel5->setText(text::kAddressLabelPrefix + address);
+  connectionMenus->TeSpinEdit1->setValue(state_.DeviceAddress);
+  connectionMenus->TeSpinEdit2->setValue(state_.DeviceAddress);
   statusTab->writeGridTitles();
   link_->selectPcSpeed(state_.BaudCode);
   panels_->setPanel(2, text::kStartDevicePanel);
@@ -223,7 +211,55 @@ bool TForm1::HasWindowStyle() const { return scroll_->verticalScrollBarPolicy() 
 
 void TForm1::FormActivate() { TeMenuBar1->setFocus(); }
 
-void TForm1::UncheckBaudItems() { link_->UncheckBaudItems(); }
+void TForm1::UncheckBaudItems() {
+  for (QAction* item : BR) item->setChecked(false);
+}
+
+QWidget* TForm1::addPage(const QString& objectName, const QString& caption, std::function<void()> shown) {
+  auto* page = new QWidget;
+  page->setObjectName(objectName);
+  TePageControl1->addTab(page, caption);
+  if (shown) setPageShown(page, std::move(shown));
+  return page;
+}
+
+void TForm1::setPageShown(QWidget* page, std::function<void()> shown) { pageShown_[page] = std::move(shown); }
+
+void TForm1::deviceAddressChanged(uint8_t address) {
+  // The box's change handler makes the address current and rewrites the label.
+  connectionMenus->TeSpinEdit1->setValue(address);
+  connectionMenus->TeLabel5->setText(text::kAddressLabelPrefix + FormatZeroPadded(address, 3));
+}
+
+void TForm1::pcSpeedChanged(uint8_t baudCode) {
+  UncheckBaudItems();
+  if (baudCode < BR.size()) BR[baudCode]->setChecked(true);
+}
+
+void TForm1::searchProgress(uint8_t address) { TeProgressBar1->setValue(address); }
+
+void TForm1::searchEnded(SearchEnd how) {
+  TeProgressBar1->hide();
+  CustomItem5->setText(text::kSearchStartCaption);
+  if (how == SearchEnd::CouldNotSend) {
+    state_.DeviceAddress = static_cast<uint8_t>(connectionMenus->TeSpinEdit1->value());
+  } else {
+    // The box's change handler makes the last probed address current.
+    connectionMenus->TeSpinEdit1->setValue(state_.DeviceAddress);
+  }
+  if (how == SearchEnd::NotFound) {
+    TePageControl1->setEnabled(true);
+    for (QAction* menu : TeMenuBar1->actions()) menu->setEnabled(true);
+  }
+  TeMenuBar1->setFocus();
+}
+
+void TForm1::sequenceEnded(uint8_t mode) {
+  if (mode != lmCyclicStatus) return;
+  statusTab->BUTT_A1->setText(text::kRequestButton);
+  statusTab->CB_X0->setEnabled(true);
+  CustomItem5->setEnabled(true);
+}
 
 bool TForm1::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate) FormActivate();
@@ -234,12 +270,14 @@ void TForm1::onTabChanged(int index) {
   // The page being left is hidden before the new one is shown.
   if (currentTab_ == 0) link_->TeTabSheet3Hide();
   currentTab_ = index;
-  if (index == 0)
+  if (index == 0) {
     link_->TeTabSheet3Show();
-  else if (index == 1 && TeTabSheet2Show)
-    TeTabSheet2Show();
-  else if (index == 2 && TeTabSheet6Show)
-    TeTabSheet6Show();
+    return;
+  }
+  if (auto it = pageShown_.find(TePageControl1->widget(index)); it != pageShown_.end() && it->second) {
+    auto shown = it->second;
+    shown();
+  }
 }
 
 } // namespace tavir

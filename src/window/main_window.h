@@ -1,9 +1,11 @@
-// The main window of edition V1.03-01: its frame, fixed components and
-// start-up. The tabs and menus bring their own handlers; this class holds the
-// controls, the link and the views that join them.
+// The main window of the V1.03 editions: its frame, the components every
+// edition has, and start-up. The tabs and menus bring their own handlers; an
+// edition adds its own pages and menus as modules. The window shows what the
+// link reports through its events.
 #pragma once
 #include "link/link_state.h"
 #include "link/modbus_link.h"
+#include "link/transaction_rules.h"
 #include "platform/question_box.h"
 #include "platform/serial_port.h"
 #include "platform/timer.h"
@@ -11,6 +13,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -39,27 +42,38 @@ struct WindowDeps {
   PortList& ports;
 };
 
-// What an edition puts into the shared window: its caption and its own link.
+class TForm1;
+
+// A part of the window an edition adds: a page, a menu, a protocol of its
+// own. It lives as long as the window.
+class WindowModule {
+public:
+  virtual ~WindowModule() = default;
+};
+
+// What an edition puts into the shared window.
 struct EditionSetup {
   QString caption;
-  std::function<std::unique_ptr<ModbusLink>(LinkState&, TimerFactory&, SerialPort&, ModbusLink::Views)> makeLink;
+  // A window taller than the screen is fitted to it with a scroll bar.
+  bool fitsToScreen = true;
+  std::function<std::unique_ptr<TransactionRules>(LinkState&, StatusPanels&)> rules;
+  // Built in order after the shared pages and menus.
+  std::vector<std::function<std::unique_ptr<WindowModule>(TForm1&)>> modules;
 };
-EditionSetup editionV10301();
 
-class TForm1 : public QWidget {
+class TForm1 : public QWidget, private LinkEvents {
   Q_OBJECT
 public:
   static constexpr int kClientWidth = 782;
   static constexpr int kClientHeight = 725;
 
-  TForm1(WindowDeps deps, EditionSetup edition = editionV10301(), QWidget* parent = nullptr);
+  TForm1(WindowDeps deps, const EditionSetup& edition, QWidget* parent = nullptr);
   ~TForm1() override;
 
   ModbusLink& link() { return *link_; }
   LinkState& state() { return state_; }
   MemoLog& log() { return *log_; }
   StatusPanels& panels() { return *panels_; }
-  Controls& controls() { return *controls_; }
   SerialPort& ComPort1() { return deps_.port; }
   TimerFactory& timers() { return deps_.timers; }
 
@@ -72,6 +86,15 @@ public:
   int outerHeight() const;     // with the title bar and borders
   void UncheckBaudItems();
 
+  // A page of the page control; shown runs each time it is brought to front.
+  QWidget* addPage(const QString& objectName, const QString& caption, std::function<void()> shown = {});
+  void setPageShown(QWidget* page, std::function<void()> shown);
+  template <typename T> T* module() const {
+    for (const auto& m : modules_)
+      if (auto* t = dynamic_cast<T*>(m.get())) return t;
+    return nullptr;
+  }
+
   // Components
   QMenuBar* TeMenuBar1 = nullptr;
   QMenu* CustomItem1 = nullptr; // Connection
@@ -82,15 +105,11 @@ public:
   QAction* CustomItem5 = nullptr;
   QMenu* CustomItem6 = nullptr; // Delay
   QList<QAction*> DelayItems;   // CustomItem7 .. CustomItem12
-  QMenu* CustomItem2 = nullptr; // Upgrade
-  QAction* CustomItem13 = nullptr;
   QGroupBox* TeGroupBox1 = nullptr;
   QTabWidget* TePageControl1 = nullptr;
   QWidget* TeTabSheet3 = nullptr;
   QWidget* TeTabSheet2 = nullptr;
-  QWidget* TeTabSheet6 = nullptr;
   QPlainTextEdit* TeMemo1 = nullptr;
-  QPlainTextEdit* TeMemo2 = nullptr;
   QProgressBar* TeProgressBar1 = nullptr;
   QStatusBar* StatusBar1 = nullptr;
   QList<QLabel*> StatusPanelLabels;
@@ -101,14 +120,21 @@ public:
   std::unique_ptr<StatusTab> statusTab;
   std::unique_ptr<ConnectionMenus> connectionMenus;
   std::unique_ptr<ProgrammingTab> programmingTab;
-  // Shown events of the other tabs; their modules set them.
-  std::function<void()> TeTabSheet2Show;
-  std::function<void()> TeTabSheet6Show;
+
+  // The exchange log's look, for a second log shown in its place.
+  static QPlainTextEdit* makeLogMemo(QWidget* parent, const QString& name);
 
 protected:
   bool event(QEvent* e) override;
 
 private:
+  // What the link reports
+  void deviceAddressChanged(uint8_t address) override;
+  void pcSpeedChanged(uint8_t baudCode) override;
+  void searchProgress(uint8_t address) override;
+  void searchEnded(SearchEnd how) override;
+  void sequenceEnded(uint8_t mode) override;
+
   int frameExtent() const;
   void buildMenus();
   void buildClient(QWidget* client);
@@ -118,10 +144,12 @@ private:
   LinkState state_;
   QScrollArea* scroll_ = nullptr;
   QWidget* client_ = nullptr;
+  bool fitsToScreen_ = true;
   std::unique_ptr<MemoLog> log_;
   std::unique_ptr<LabelPanels> panels_;
-  std::unique_ptr<WidgetControls> controls_;
   std::unique_ptr<ModbusLink> link_;
+  std::vector<std::unique_ptr<WindowModule>> modules_;
+  std::map<QWidget*, std::function<void()>> pageShown_;
   int currentTab_ = 0;
 };
 

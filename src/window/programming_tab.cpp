@@ -3,7 +3,7 @@
 #include "common/texts.h"
 #include "window/main_window.h"
 #include "window/programming_layout.h"
-#include "window/register_map.h"
+#include "common/register_map.h"
 #include "window/status_tab.h"
 
 #include <QButtonGroup>
@@ -50,11 +50,11 @@ struct ProgrammingTab::OptionControl {
 
 ProgrammingTab::ProgrammingTab(TForm1& form) : form_(form), context_(std::make_unique<QObject>()) {
   buildPage();
-  form_.TeTabSheet2Show = [this] { TeTabSheet2Show(); };
+  form_.setPageShown(form_.TeTabSheet2, [this] { TeTabSheet2Show(); });
   form_.link().setReadDecoder(rkParameters, [this] { return DecodeParameterBlock(); });
 }
 
-ProgrammingTab::~ProgrammingTab() { form_.TeTabSheet2Show = nullptr; }
+ProgrammingTab::~ProgrammingTab() { form_.setPageShown(form_.TeTabSheet2, nullptr); }
 
 void ProgrammingTab::buildPage() {
   QWidget* page = form_.TeTabSheet2;
@@ -153,31 +153,23 @@ void ProgrammingTab::BUTT_A2Click() { readParameterBlock([this] { BUTT_A2Click()
 
 void ProgrammingTab::readParameterBlock(std::function<void()> self) {
   // No search or ParamsLoading test: a second press replaces a read still awaited.
-  auto& s = form_.state();
-  auto& link = form_.link();
-  if (link.BeginCommand(std::move(self))) return;
-  s.ParamsLoading = 1;
-  link.SendReadRegisters(reg::kParameterBlock.first, reg::kParameterBlock.count);
-  s.RequestKind = rkParameters;
+  form_.link().command(std::move(self), Request::read(reg::kParameterBlock, rkParameters, true),
+                       ModbusLink::kNoTest);
 }
 
 void ProgrammingTab::BUTT_A3Click() {
-  auto& s = form_.state();
   auto& link = form_.link();
-  if (s.LinkMode == lmSearch) return;
-  if (s.ParamsLoading == 1) return;
-  if (link.BeginCommand([this] { BUTT_A3Click(); })) return;
+  if (!link.enter([this] { BUTT_A3Click(); }, ModbusLink::kNotDuringSearch | ModbusLink::kNotWhileLoading)) return;
   link.startSequence(lmUnlockReset, kFirstStepMs);
 }
 
 void ProgrammingTab::optionClick(OptionControl& c, bool fromControl) {
   auto& s = form_.state();
   auto& link = form_.link();
-  if (s.LinkMode == lmSearch) return dropClick(c, fromControl);
-  // Also what makes the decoder's own changes harmless: it runs while the
-  // block read's ParamsLoading is still 1.
-  if (s.ParamsLoading == 1) return dropClick(c, fromControl);
-  if (link.BeginCommand(handlers_.at(c.handlerName))) return;
+  // The loading test is also what makes the decoder's own changes harmless:
+  // it runs while the block read's ParamsLoading is still 1.
+  if (s.LinkMode == lmSearch || s.ParamsLoading == 1) return dropClick(c, fromControl);
+  if (!link.enter(handlers_.at(c.handlerName), ModbusLink::kNoTest)) return;
 
   const Register& r = *c.reg;
   const auto& row = *r.row;
@@ -187,8 +179,7 @@ void ProgrammingTab::optionClick(OptionControl& c, bool fromControl) {
       row.kind == prog::Kind::Check && !c.button->isChecked() ? 0 : row.options[c.option].value;
   switch (row.action) {
   case prog::Action::PlainWrite:
-    link.SendWriteRegister(r.reg, value);
-    s.RequestKind = rkPlainWrite;
+    link.send(Request::write(r.reg, value, rkPlainWrite));
     break;
   case prog::Action::Latch:
     if (value != 0) {
@@ -196,10 +187,10 @@ void ProgrammingTab::optionClick(OptionControl& c, bool fromControl) {
       s.TargetRegister = r.reg;
       s.TargetValue = value;
       link.startSequence(lmWriteThenReload, kFirstStepMs);
+      s.RequestKind = rkPlainWrite;
     } else {
-      link.SendWriteRegister(r.reg, value);
+      link.send(Request::write(r.reg, value, rkPlainWrite));
     }
-    s.RequestKind = rkPlainWrite;
     break;
   case prog::Action::DeviceType:
     s.TargetRegister = r.reg;

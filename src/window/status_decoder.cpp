@@ -1,7 +1,7 @@
 #include "window/status_decoder.h"
 
 #include "common/texts.h"
-#include "window/register_map.h"
+#include "common/register_map.h"
 
 namespace tavir {
 

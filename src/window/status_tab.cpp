@@ -1,9 +1,9 @@
 #include "window/status_tab.h"
 
-#include "common/control_names.h"
 #include "common/texts.h"
+#include "window/control_names.h"
 #include "window/main_window.h"
-#include "window/register_map.h"
+#include "common/register_map.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -95,6 +95,7 @@ void StatusTab::buildGroup() {
   CB_X0 = makeCheck(TeGroupBox4, name::kCyclicBox, text::kCyclic, text::kCyclicHint, {26, 16, 71, 20});
   QObject::connect(CB_X0, &QCheckBox::toggled, [this] { CB_X0Click(); });
   DelayCBox = makeCheck(TeGroupBox4, name::kDelayBox, text::kExtraDelay, text::kExtraDelayHint, {313, 16, 214, 20});
+  QObject::connect(DelayCBox, &QCheckBox::toggled, [this](bool on) { form_.state().ExtraReplyWait = on; });
 
   BUTT_A1 = makeButton(TeGroupBox4, "BUTT_A1", text::kRequestButtonAtStart, text::kRequestHint, {26, 40, 498, 30});
   BUTT_A1->setIcon(BUTT_A1->style()->standardIcon(QStyle::SP_BrowserReload));
@@ -162,10 +163,7 @@ void StatusTab::BUTT_A1Click() {
     link.startSequence(lmCyclicStatus, 20);
     return;
   }
-  if (link.BeginCommand([this] { BUTT_A1Click(); })) return;
-  s.ParamsLoading = 1;
-  link.SendReadRegisters(reg::kStatusBlock.first, reg::kStatusBlock.count);
-  s.RequestKind = rkStatus;
+  link.command([this] { BUTT_A1Click(); }, Request::read(reg::kStatusBlock, rkStatus, true), ModbusLink::kNoTest);
 }
 
 void StatusTab::CB_X0Click() { form_.panels().setPanel(3, QString()); }
@@ -173,12 +171,8 @@ void StatusTab::CB_X0Click() { form_.panels().setPanel(3, QString()); }
 void StatusTab::BUTT_A6Click() { commandClick(kSoundResetIndex); }
 
 void StatusTab::commandClick(int index) {
-  auto& s = form_.state();
-  auto& link = form_.link();
-  if (s.LinkMode == lmSearch) return;
-  if (link.BeginCommand([this, index] { commandClick(index); })) return;
-  link.SendWriteRegister(kStatusCommands[index].reg, kStatusCommands[index].value);
-  s.RequestKind = rkPlainWrite;
+  const StatusCommand& c = kStatusCommands[index];
+  form_.link().command([this, index] { commandClick(index); }, Request::write(c.reg, c.value, rkPlainWrite));
 }
 
 } // namespace tavir

@@ -2,13 +2,11 @@
 #pragma once
 #include "link/link_views.h"
 
-#include <QHash>
-#include <QPointer>
+#include <QList>
+#include <QStringList>
 
 class QPlainTextEdit;
 class QLabel;
-class QWidget;
-class QObject;
 
 namespace tavir {
 
@@ -35,29 +33,6 @@ public:
 
 private:
   QList<QLabel*> labels_;
-};
-
-// Controls found by object name under the window (widgets and menu actions).
-// A name that is not on this window is ignored: an edition without a control
-// simply does not show its effect.
-class WidgetControls : public Controls {
-public:
-  explicit WidgetControls(QWidget* root) : root_(root) {}
-  bool isChecked(const QString& name) const override;
-  void setChecked(const QString& name, bool on) override;
-  int value(const QString& name) const override;
-  void setValue(const QString& name, int value) override;
-  QString text(const QString& name) const override;
-  void setText(const QString& name, const QString& text) override;
-  void setEnabled(const QString& name, bool on) override;
-  void setVisible(const QString& name, bool on) override;
-  void setFocus(const QString& name) override;
-  void setRange(const QString& name, int min, int max) override;
-
-private:
-  QObject* find(const QString& name) const;
-  QWidget* root_;
-  mutable QHash<QString, QPointer<QObject>> cache_;
 };
 
 } // namespace tavir

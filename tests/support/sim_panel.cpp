@@ -1,6 +1,6 @@
 #include "sim_panel.h"
 
-#include "window/register_map.h"
+#include "common/register_map.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include <QByteArray>
 #include <QList>
 
-#include "window/register_map.h"
+#include "common/register_map.h"
 
 #include <array>
 #include <cstdint>

@@ -1,9 +1,10 @@
 // A link on a virtual clock and a scripted port, with recorders in place of
 // the window: what the link logs, shows and touches can be read back.
 #pragma once
+#include "edition_v103_01/transaction_rules_v103_01.h"
 #include "link/crc.h"
 #include "link/modbus_link.h"
-#include "platform/question_box.h"
+#include "platform/fixed_answer_question_box.h"
 #include "platform/scripted_port.h"
 #include "platform/virtual_clock.h"
 
@@ -42,22 +43,16 @@ public:
   QHash<int, QString> texts;
 };
 
-class RecordingControls : public Controls {
+// The link's events as they came, and what a window would show of them.
+class RecordingEvents : public LinkEvents {
 public:
-  bool isChecked(const QString& n) const override { return checked.value(n); }
-  void setChecked(const QString& n, bool on) override { checked[n] = on; }
-  int value(const QString& n) const override { return values.value(n); }
-  void setValue(const QString& n, int v) override { values[n] = v; }
-  QString text(const QString& n) const override { return texts.value(n); }
-  void setText(const QString& n, const QString& t) override { texts[n] = t; }
-  void setEnabled(const QString& n, bool on) override { enabled[n] = on; }
-  void setVisible(const QString& n, bool on) override { visible[n] = on; }
-  void setFocus(const QString& n) override { focused = n; }
-  void setRange(const QString&, int, int) override {}
-  QHash<QString, bool> checked, enabled, visible;
-  QHash<QString, int> values;
-  QHash<QString, QString> texts;
-  QString focused;
+  void deviceAddressChanged(uint8_t a) override { addresses.push_back(a); }
+  void pcSpeedChanged(uint8_t code) override { pcSpeeds.push_back(code); }
+  void searchProgress(uint8_t a) override { progress.push_back(a); }
+  void searchEnded(SearchEnd how) override { searchEnds.push_back(how); }
+  void sequenceEnded(uint8_t mode) override { sequencesEnded.push_back(mode); }
+  std::vector<uint8_t> addresses, pcSpeeds, progress, sequencesEnded;
+  std::vector<SearchEnd> searchEnds;
 };
 
 // Appends the CRC to a frame, low byte first.
@@ -87,7 +82,9 @@ inline QByteArray readReply(uint8_t address, const std::vector<uint16_t>& regs) 
 inline QString hex(const QByteArray& b) { return QString::fromLatin1(b.toHex(' ').toUpper()); }
 
 struct LinkRig {
-  LinkRig() : port(clock), link(state, clock, port, {log, panels, controls, question}) {
+  LinkRig()
+      : port(clock),
+        link(state, clock, port, {log, panels, events, question}, std::make_unique<TransactionRulesV10301>()) {
     state.DeviceAddress = 247;
     state.BaudCode = 3;
   }
@@ -100,7 +97,7 @@ struct LinkRig {
   ScriptedPort port;
   RecordingLog log;
   RecordingPanels panels;
-  RecordingControls controls;
+  RecordingEvents events;
   FixedAnswerQuestionBox question{true};
   LinkState state;
   ModbusLink link;

@@ -1,11 +1,12 @@
 // The window on the real serial layer and real timers, for end-to-end tests
 // over a pseudo-terminal. Waits are bounded so a broken line fails, not hangs.
 #pragma once
-#include "platform/port_list.h"
+#include "platform/fixed_port_list.h"
 #include "platform/qt_serial_port.h"
 #include "platform/qt_timer.h"
-#include "platform/question_box.h"
+#include "platform/fixed_answer_question_box.h"
 #include "test_link_rig.h"
+#include "edition_v103_01/edition_v103_01.h"
 #include "window/main_window.h"
 
 #include <QAbstractButton>
@@ -23,7 +24,7 @@ struct RealLineWindow {
   }
   // setup runs before the window's start-up (to choose the port list, say).
   explicit RealLineWindow(const std::function<void(RealLineWindow&)>& setup)
-      : port(timers), form({timers, port, question, ports}) {
+      : port(timers), form({timers, port, question, ports}, editionV10301()) {
     setup(*this);
     form.FormCreate();
   }

@@ -2,13 +2,14 @@
 // scripted port: tests click the real controls and read the log, grids and
 // status panels, and the exact frames on the wire.
 #pragma once
-#include "platform/port_list.h"
-#include "platform/question_box.h"
+#include "platform/fixed_port_list.h"
+#include "platform/fixed_answer_question_box.h"
 #include "platform/scripted_port.h"
 #include "platform/virtual_clock.h"
 #include "sim_bridge.h"
 #include "sim_panel.h"
 #include "test_link_rig.h"
+#include "edition_v103_01/edition_v103_01.h"
 #include "window/main_window.h"
 #include "window/widget_views.h"
 
@@ -22,7 +23,7 @@ namespace tavir::test {
 
 struct WindowRig {
   explicit WindowRig(bool create = true)
-      : port(clock), form({clock, port, question, ports}), bridge(sim, port, clock) {
+      : port(clock), form({clock, port, question, ports}, editionV10301()), bridge(sim, port, clock) {
     // A machine with one serial port: the start-up port list finds it and
     // neither reads nor reports a "comports.txt".
     ports.names = {QStringLiteral("COM1")};

@@ -4,7 +4,7 @@
 #include "platform/qt_serial_port.h"
 #include "platform/qt_timer.h"
 #include "platform/system_port_list.h"
-#include "window/main_window.h"
+#include "edition_v103_01/edition_v103_01.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   tavir::QtSerialPort port(timers);
   tavir::QtQuestionBox question;
   tavir::SystemPortList ports;
-  tavir::TForm1 form({timers, port, question, ports});
+  tavir::TForm1 form({timers, port, question, ports}, tavir::editionV10301());
   question.setParent(&form);
   form.FormCreate();
   if (const QScreen* screen = form.screen()) // the window opens centred on the screen
