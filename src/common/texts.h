@@ -37,6 +37,9 @@ inline const QString kDeviceLatinA = QStringLiteral("DEVICE : A = ");      // La
 inline const QString kDeviceCyrillicA = QStringLiteral("DEVICE : А = ");   // Cyrillic А
 inline const QString kBaudInfix = QStringLiteral("; Baud = ");
 inline const QString kStartDevicePanel = QStringLiteral("DEVICE : A = 247; Baud = 9600");
+// Error counters of cyclic polling (edition V1.03): "TimeOut Errors : 00003         CRC Errors : 00001"
+inline const QString kTimeoutErrors = QStringLiteral("TimeOut Errors : ");
+inline const QString kCrcErrorsInfix = QStringLiteral("         CRC Errors : ");
 inline const QString kAddressLabelPrefix = QStringLiteral("АДРЕС ПРИБОРА - ");
 
 // Main window of edition V1.03-01

@@ -166,7 +166,12 @@ void StatusTab::BUTT_A1Click() {
   link.command([this] { BUTT_A1Click(); }, Request::read(reg::kStatusBlock, rkStatus, true), ModbusLink::kNoTest);
 }
 
-void StatusTab::CB_X0Click() { form_.panels().setPanel(3, QString()); }
+void StatusTab::CB_X0Click() {
+  // The polling error counters start again; only an edition that counts shows them.
+  form_.state().TimeoutErrorCount = 0;
+  form_.state().CrcErrorCount = 0;
+  form_.panels().setPanel(3, QString());
+}
 
 void StatusTab::BUTT_A6Click() { commandClick(kSoundResetIndex); }
 

@@ -82,9 +82,12 @@ inline QByteArray readReply(uint8_t address, const std::vector<uint16_t>& regs) 
 inline QString hex(const QByteArray& b) { return QString::fromLatin1(b.toHex(' ').toUpper()); }
 
 struct LinkRig {
-  LinkRig()
-      : port(clock),
-        link(state, clock, port, {log, panels, events, question}, std::make_unique<TransactionRulesV10301>()) {
+  // The link of edition V1.03-01 unless a test gives the rules of another.
+  using Rules = std::function<std::unique_ptr<TransactionRules>(LinkState&, StatusPanels&)>;
+  explicit LinkRig(const Rules& rules = [](LinkState&, StatusPanels&) {
+    return std::make_unique<TransactionRulesV10301>();
+  })
+      : port(clock), link(state, clock, port, {log, panels, events, question}, rules(state, panels)) {
     state.DeviceAddress = 247;
     state.BaudCode = 3;
   }
