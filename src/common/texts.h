@@ -47,6 +47,12 @@ inline const QString kCaptionV10301 = QStringLiteral("ТАВИР-4И (MODBUS-RTU
 inline const QString kTabStatus = QStringLiteral("СТАТУС");
 inline const QString kTabProgramming = QStringLiteral("ПРОГРАММИРОВАНИЕ");
 inline const QString kTabSpecial = QStringLiteral("СПЕЦ.ПРОГР.");
+
+// Main window of edition V1.03
+inline const QString kCaptionV103 = QStringLiteral("ТАВИР-4И (MODBUS-RTU)       V1.03_2015");
+inline const QString kTabCalibration = QStringLiteral("КАЛИБРОВКА");
+inline const QString kCodedDisarm = QStringLiteral("СНЯТИЕ КОДОМ");
+inline const QString kNoPortListInRegistry = QStringLiteral("Нет данных в реестре о доступных COM - портах...");
 inline const QString kMenuConnection = QStringLiteral("Connection");
 inline const QString kMenuPort = QStringLiteral("Port");
 inline const QString kMenuBaudRate = QStringLiteral("BaudRate");

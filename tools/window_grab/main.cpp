@@ -7,6 +7,7 @@
 //                     [--silent] step...
 // Steps: click:NAME (button, check box, menu item), tab:N, wait:MS,
 //        set:NAME=VALUE (spin box or list), port (pick the panel's port).
+#include "edition_v103/edition_v103.h"
 #include "edition_v103_01/edition_v103_01.h"
 #include "platform/fixed_answer_question_box.h"
 #include "platform/fixed_port_list.h"
@@ -89,7 +90,9 @@ int main(int argc, char** argv) {
   const QCommandLineOption addressOpt(QStringLiteral("address"), QStringLiteral("Panel address."), QStringLiteral("n"),
                                       QStringLiteral("247"));
   const QCommandLineOption silentOpt(QStringLiteral("silent"), QStringLiteral("The panel never answers."));
-  parser.addOptions({outOpt, addressOpt, silentOpt});
+  const QCommandLineOption editionOpt(QStringLiteral("edition"), QStringLiteral("v103-01 or v103."),
+                                      QStringLiteral("name"), QStringLiteral("v103-01"));
+  parser.addOptions({outOpt, addressOpt, silentOpt, editionOpt});
   parser.addPositionalArgument(QStringLiteral("steps"), QStringLiteral("click:NAME tab:N wait:MS set:NAME=V port"));
   parser.process(app);
 
@@ -108,7 +111,8 @@ int main(int argc, char** argv) {
   FixedAnswerQuestionBox question(true);
   FixedPortList ports;
   ports.names = {QStringLiteral("COM1"), pty.slavePath()};
-  TForm1 form({timers, port, question, ports}, editionV10301());
+  const bool v103 = parser.value(editionOpt) == QLatin1String("v103");
+  TForm1 form({timers, port, question, ports}, v103 ? editionV103() : editionV10301());
   form.FormCreate();
   form.show();
   pump(100);

@@ -1,0 +1,23 @@
+#include "edition_v103/edition_v103.h"
+
+#include "common/texts.h"
+#include "edition_v103/hints_v103.h"
+#include "edition_v103/status_extras_v103.h"
+#include "edition_v103/transaction_rules_v103.h"
+
+namespace tavir {
+
+EditionSetup editionV103() {
+  EditionSetup e;
+  e.caption = text::kCaptionV103;
+  e.fitsToScreen = false;
+  e.rules = [](LinkState& s, StatusPanels& p) { return std::make_unique<TransactionRulesV103>(s, p); };
+  e.modules = {
+      [](TForm1& form) { return std::make_unique<StatusExtrasV103>(form); },
+      // Last: it sees every control the others made.
+      [](TForm1& form) { return std::make_unique<HintsV103>(form); },
+  };
+  return e;
+}
+
+} // namespace tavir
