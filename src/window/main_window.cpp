@@ -7,9 +7,12 @@
 #include "window/programming_tab.h"
 #include "window/status_tab.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -50,6 +53,24 @@ QPlainTextEdit* makeLogMemo(QWidget* parent, const QString& name) {
   memo->appendPlainText(text::kLogRx);
   return memo;
 }
+
+// Width a sunken status panel needs to show a text whole: the text, the
+// frame on both sides and, on both sides too, the indent a framed label keeps
+// from the edge it is aligned to.
+int panelWidthFor(const QLabel* panel, const QString& text) {
+  const QFontMetrics fm = panel->fontMetrics();
+  return fm.horizontalAdvance(text) + 2 * panel->frameWidth() + fm.horizontalAdvance(QLatin1Char('x'));
+}
+
+// Widths measured from text: taken once the client is in the window, for
+// only then do its controls carry the window's font.
+void sizeToText(QLabel* speedPanel) {
+  // The line-speed panel shows its text whole at every speed.
+  int widest = speedPanel->minimumWidth();
+  for (const QString& speed : text::kSpeeds)
+    widest = std::max(widest, panelWidthFor(speedPanel, text::kBaudRatePrefix + speed));
+  speedPanel->setFixedWidth(widest);
+}
 } // namespace
 
 TForm1::TForm1(WindowDeps deps, EditionSetup edition, QWidget* parent) : QWidget(parent), deps_(deps) {
@@ -73,6 +94,7 @@ TForm1::TForm1(WindowDeps deps, EditionSetup edition, QWidget* parent) : QWidget
   client_->setFixedSize(kClientWidth, kClientHeight);
   buildClient(client_);
   scroll_->setWidget(client_);
+  sizeToText(StatusPanelLabels[1]);
   setFixedSize(kClientWidth, kClientHeight);
 
   log_ = std::make_unique<MemoLog>(TeMemo1);
@@ -135,19 +157,25 @@ void TForm1::buildClient(QWidget* client) {
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
   StatusBar1->setSizeGripEnabled(false);
   StatusBar1->setGeometry(0, kClientHeight - 21, kClientWidth, 21);
-  const int widths[4] = {50, 100, 350, 1000};
+  // Side by side within the window: the port panel widens for a long port
+  // name as far as there is room (its tooltip carries the whole name), the
+  // line-speed panel is as wide as its longest text (see sizeToText()), the
+  // device panel keeps its width and the last panel takes what is left.
+  const int leastWidths[4] = {50, 100, 350, 50};
   const Qt::Alignment aligns[4] = {Qt::AlignCenter, Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter,
                                    Qt::AlignLeft | Qt::AlignVCenter};
   for (int i = 0; i < 4; ++i) {
     auto* panel = new QLabel(StatusBar1);
     panel->setObjectName(QStringLiteral("StatusBar1_Panel%1").arg(i));
-    panel->setFixedWidth(widths[i]);
+    panel->setMinimumWidth(leastWidths[i]);
     panel->setAlignment(aligns[i]);
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
-    StatusBar1->addWidget(panel);
     StatusPanelLabels.append(panel);
   }
+  StatusPanelLabels[2]->setFixedWidth(leastWidths[2]);
+  StatusPanelLabels[3]->setSizePolicy(QSizePolicy::Ignored, StatusPanelLabels[3]->sizePolicy().verticalPolicy());
+  for (int i = 0; i < 4; ++i) StatusBar1->addWidget(StatusPanelLabels[i], i == 3 ? 1 : 0);
 }
 
 void TForm1::buildMenus() {

@@ -1,0 +1,114 @@
+// The window as a new technician finds it on the screen: every status panel
+// shows its whole text without covering a neighbour.
+#include "common/control_names.h"
+#include "common/texts.h"
+#include "test_window_rig.h"
+
+#include <QLabel>
+#include <QStatusBar>
+
+using namespace tavir;
+using namespace tavir::test;
+
+namespace {
+
+// The window on the screen and active, the keyboard with the menu bar as
+// after start.
+struct ShownRig : WindowRig {
+  explicit ShownRig(const QString& portName = QStringLiteral("COM1")) : WindowRig(false) {
+    ports.names = {portName};
+    form.FormCreate();
+  }
+  void show() {
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  }
+  QRect inWindow(const QWidget* w) { return QRect(w->mapTo(&form, QPoint(0, 0)), w->size()); }
+};
+
+// Room a label's text takes inside the label's frame: the text itself and,
+// for a framed label aligned to one side, the indent it keeps from that side.
+int roomNeeded(const QLabel* l) {
+  const QFontMetrics fm(l->font());
+  int room = fm.horizontalAdvance(l->text());
+  if (l->frameWidth() > 0 && (l->alignment() & (Qt::AlignLeft | Qt::AlignRight)))
+    room += fm.horizontalAdvance(QLatin1Char('x')) / 2;
+  return room;
+}
+
+void expectWhole(const QLabel* l) {
+  SCOPED_TRACE(l->objectName().toStdString() + " \"" + l->text().toStdString() + "\"");
+  EXPECT_LE(roomNeeded(l), l->contentsRect().width());
+  EXPECT_LE(l->sizeHint().width(), l->width()); // what the label itself asks for
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Status panels
+
+TEST(StatusPanels, TheLineSpeedShowsWholeAtEverySpeed) {
+  ShownRig rig;
+  rig.show();
+  QLabel* panel = rig.form.StatusPanelLabels[1];
+  for (int i = 0; i < name::kBaudItems.size(); ++i) {
+    SCOPED_TRACE(name::kBaudItems[i].toStdString());
+    rig.click(name::kBaudItems[i]);
+    ASSERT_EQ(panel->text(), "BaudRate = " + text::kSpeeds[i]);
+    expectWhole(panel);
+  }
+}
+
+TEST(StatusPanels, StandSideBySideWithinTheWindow) {
+  struct Case {
+    const char* what;
+    QString port;
+    bool portWhole; // a name longer than the room left may be cut; its tooltip has it whole
+  } cases[] = {
+      {"a short port name", "COM1", true},
+      {"a virtual port's path", "/tmp/tavir-ports/ttyTAVIR0", true},
+      {"a path longer than the room left",
+       "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0-and-more-than-the-window-holds", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShownRig rig(c.port);
+    rig.show();
+    rig.form.controls().setValue(name::kCurrentAddress, 5); // "DEVICE : A = 005; Baud = 9600;"
+    rig.click("BR_57600");
+    QApplication::processEvents(); // the status bar lays out again for the new texts
+    const QList<QLabel*>& panels = rig.form.StatusPanelLabels;
+    ASSERT_EQ(panels[0]->text(), c.port);
+    EXPECT_EQ(panels[0]->toolTip(), c.port);
+
+    const QRect bar = rig.inWindow(rig.form.StatusBar1);
+    QList<QRect> at;
+    for (QLabel* p : panels) at << rig.inWindow(p);
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_TRUE(panels[i]->isVisible());
+      EXPECT_GT(at[i].width(), 0);
+      EXPECT_GE(at[i].left(), 0);
+      EXPECT_LE(at[i].right(), rig.form.width() - 1);
+      EXPECT_TRUE(bar.contains(at[i]));
+      for (int j = i + 1; j < 4; ++j) {
+        EXPECT_FALSE(at[i].intersects(at[j])) << "covers panel " << j;
+        EXPECT_LT(at[i].right(), at[j].left()) << "out of order with panel " << j;
+      }
+    }
+    // The last panel takes the rest: no more room after it than before the first.
+    EXPECT_LE(bar.right() - at[3].right(), at[0].left() - bar.left());
+    expectWhole(panels[1]);
+    expectWhole(panels[2]);
+    if (c.portWhole) expectWhole(panels[0]);
+    EXPECT_GE(at[0].width(), 50); // never narrower than it was drawn
+  }
+}
+
+TEST(StatusPanels, TheDevicePanelShowsItsStartTextWhole) {
+  ShownRig rig;
+  rig.show();
+  ASSERT_EQ(rig.statusPanel(2), "DEVICE : A = 247; Baud = 9600");
+  expectWhole(rig.form.StatusPanelLabels[2]);
+}
