@@ -1,10 +1,12 @@
 // The window as a new technician finds it on the screen: every status panel
-// shows its whole text without covering a neighbour.
+// shows its whole text without covering a neighbour, and the menu bar holds
+// its items at the top left.
 #include "common/control_names.h"
 #include "common/texts.h"
 #include "test_window_rig.h"
 
 #include <QLabel>
+#include <QMenuBar>
 #include <QStatusBar>
 
 using namespace tavir;
@@ -111,4 +113,24 @@ TEST(StatusPanels, TheDevicePanelShowsItsStartTextWhole) {
   rig.show();
   ASSERT_EQ(rig.statusPanel(2), "DEVICE : A = 247; Baud = 9600");
   expectWhole(rig.form.StatusPanelLabels[2]);
+}
+
+// ---------------------------------------------------------------------------
+// Menu bar
+
+TEST(MenuBar, HoldsItsItemsAtTheTopLeft) {
+  ShownRig rig;
+  rig.show();
+  QMenuBar* bar = rig.form.TeMenuBar1;
+  EXPECT_EQ(bar->pos(), QPoint(0, 0));
+  EXPECT_EQ(bar->height(), 22);
+  EXPECT_EQ(bar->width(), bar->sizeHint().width());
+  EXPECT_LT(bar->width(), rig.form.width());
+  // Every menu still has its whole item on the bar.
+  ASSERT_EQ(bar->actions().size(), 3);
+  for (QAction* a : bar->actions()) {
+    const QRect item = bar->actionGeometry(a);
+    EXPECT_FALSE(item.isEmpty()) << a->text().toStdString();
+    EXPECT_TRUE(bar->rect().contains(item)) << a->text().toStdString();
+  }
 }

@@ -54,6 +54,8 @@ QPlainTextEdit* makeLogMemo(QWidget* parent, const QString& name) {
   return memo;
 }
 
+constexpr int kMenuBarHeight = 22;
+
 // Width a sunken status panel needs to show a text whole: the text, the
 // frame on both sides and, on both sides too, the indent a framed label keeps
 // from the edge it is aligned to.
@@ -64,7 +66,9 @@ int panelWidthFor(const QLabel* panel, const QString& text) {
 
 // Widths measured from text: taken once the client is in the window, for
 // only then do its controls carry the window's font.
-void sizeToText(QLabel* speedPanel) {
+void sizeToText(QMenuBar* bar, QLabel* speedPanel) {
+  // The bar holds its items at the top left and is no wider than they need.
+  bar->setGeometry(0, 0, bar->sizeHint().width(), kMenuBarHeight);
   // The line-speed panel shows its text whole at every speed.
   int widest = speedPanel->minimumWidth();
   for (const QString& speed : text::kSpeeds)
@@ -94,7 +98,7 @@ TForm1::TForm1(WindowDeps deps, EditionSetup edition, QWidget* parent) : QWidget
   client_->setFixedSize(kClientWidth, kClientHeight);
   buildClient(client_);
   scroll_->setWidget(client_);
-  sizeToText(StatusPanelLabels[1]);
+  sizeToText(TeMenuBar1, StatusPanelLabels[1]);
   setFixedSize(kClientWidth, kClientHeight);
 
   log_ = std::make_unique<MemoLog>(TeMemo1);
@@ -122,7 +126,7 @@ void TForm1::buildClient(QWidget* client) {
   TeMenuBar1 = new QMenuBar(client);
   TeMenuBar1->setObjectName(name::kMenuBar);
   buildMenus();
-  TeMenuBar1->setGeometry(0, 0, kClientWidth, 22);
+  TeMenuBar1->setGeometry(0, 0, kClientWidth, kMenuBarHeight); // narrowed to its items by sizeToText()
 
   TeGroupBox1 = new QGroupBox(client);
   TeGroupBox1->setObjectName(QStringLiteral("TeGroupBox1"));
