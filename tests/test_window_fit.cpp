@@ -1,13 +1,16 @@
 // The window as a new technician finds it on the screen: every status panel
-// shows its whole text without covering a neighbour, and the menu bar holds
-// its items at the top left.
+// and loop label shows its whole text without covering a neighbour, and the
+// menu bar holds its items at the top left.
 #include "common/control_names.h"
 #include "common/texts.h"
 #include "test_window_rig.h"
+#include "window/register_map.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTabWidget>
 
 using namespace tavir;
 using namespace tavir::test;
@@ -132,5 +135,71 @@ TEST(MenuBar, HoldsItsItemsAtTheTopLeft) {
     const QRect item = bar->actionGeometry(a);
     EXPECT_FALSE(item.isEmpty()) << a->text().toStdString();
     EXPECT_TRUE(bar->rect().contains(item)) << a->text().toStdString();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Loop labels on the programming page
+
+TEST(LoopLabels, EachStandsWholeUnderItsOwnLoop) {
+  struct Case {
+    const char* what;
+    int loopSwitches; // -1: no block read yet
+    QStringList types;
+  } cases[] = {
+      {"before the first read", -1, {"- - -", "- - -", "- - -", "- - -"}},
+      {"after a read", 0x05, {"ОХР.", "ПОЖ.", "ОХР.", "ПОЖ."}},
+      {"after a read, all security", 0x0F, {"ОХР.", "ОХР.", "ОХР.", "ОХР."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShownRig rig;
+    rig.show();
+    if (c.loopSwitches >= 0) {
+      rig.sim.registers[reg::kLoopSwitches] = c.loopSwitches;
+      rig.form.TePageControl1->setCurrentIndex(1);
+      rig.finishExchange();
+      ASSERT_EQ(rig.log().last(), "   : ОК.");
+    }
+    auto* loops = rig.find<QGroupBox>("TeGroupBox6");
+    QList<QLabel*> headings, types;
+    for (int n = 0; n < 4; ++n) {
+      for (QLabel* l : loops->findChildren<QLabel*>())
+        if (l->text() == QStringLiteral("ШС%1").arg(n + 1)) headings << l;
+      types << rig.find<QLabel>(QStringLiteral("LB_A%1").arg(n + 1));
+    }
+    ASSERT_EQ(headings.size(), 4);
+    for (int n = 0; n < 4; ++n) {
+      SCOPED_TRACE(n + 1);
+      QLabel* type = types[n];
+      EXPECT_EQ(type->text(), c.types[n]);
+      expectWhole(headings[n]);
+      expectWhole(type);
+      EXPECT_TRUE(type->alignment() & Qt::AlignHCenter);
+      // Under its heading, and both over the loop's column of controls.
+      EXPECT_LE(std::abs(type->geometry().center().x() - headings[n]->geometry().center().x()), 1);
+      EXPECT_GT(type->y(), headings[n]->y());
+      const QRect column = rig.find<QWidget>(QStringLiteral("CB_A%1").arg(n + 1))->geometry();
+      EXPECT_LE(std::abs(type->geometry().center().x() - column.center().x()), 1);
+      EXPECT_GE(type->x(), 0);
+      EXPECT_LE(type->geometry().right(), loops->width() - 1);
+      if (n == 3) continue;
+      QLabel* next = types[n + 1];
+      EXPECT_FALSE(type->geometry().intersects(next->geometry()));
+      EXPECT_FALSE(headings[n]->geometry().intersects(headings[n + 1]->geometry()));
+      // The texts of two loops stand further apart than the words of one, so
+      // that four "- - -" do not read as one dashed line.
+      const QFontMetricsF fm(type->font());
+      const QString text = type->text();
+      const qreal between = next->geometry().center().x() - type->geometry().center().x() -
+                            (fm.horizontalAdvance(text) + fm.horizontalAdvance(next->text())) / 2;
+      if (text.contains(' ')) {
+        const qreal space = (fm.horizontalAdvance(text) - fm.horizontalAdvance(QString(text).remove(' '))) /
+                            text.count(' ');
+        EXPECT_GT(between, 2 * space);
+      } else {
+        EXPECT_GT(between, 0);
+      }
+    }
   }
 }
