@@ -1,16 +1,27 @@
 // The window as a new technician finds it on the screen: every status panel
-// and loop label shows its whole text without covering a neighbour, and the
-// menu bar holds its items at the top left.
+// and loop label shows its whole text without covering a neighbour, the menu
+// bar holds its items at the top left, and a wheel turned while the pointer
+// only passes over a control changes neither the panel's settings nor the
+// page shown.
 #include "common/control_names.h"
 #include "common/texts.h"
 #include "test_window_rig.h"
 #include "window/register_map.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QSpontaneKeyEvent>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QWheelEvent>
+
+#include <functional>
 
 using namespace tavir;
 using namespace tavir::test;
@@ -202,4 +213,148 @@ TEST(LoopLabels, EachStandsWholeUnderItsOwnLoop) {
       }
     }
   }
+}
+
+// ---------------------------------------------------------------------------
+// A passing wheel
+
+namespace {
+enum class Delivery {
+  ToControl,        // straight to the control, as a test sends it
+  FromWindowSystem, // to the window at the pointer, as a real mouse delivers it
+};
+
+// One notch of the wheel with the pointer at a point of a widget.
+void turnWheel(QWidget* over, QPoint at, int delta, Delivery how) {
+  if (how == Delivery::ToControl) {
+    QWheelEvent wheel(at, over->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(over, &wheel);
+    return;
+  }
+  // The window picks the control under the pointer, moves the focus as the
+  // controls' focus policies say, and hands a wheel a control leaves on to
+  // the control's parents. It does so only for the window system's own,
+  // spontaneous, events, which come in through notify(): sendEvent() would
+  // clear the mark.
+  QWidget* window = over->window();
+  QWheelEvent wheel(over->mapTo(window, at), over->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QSpontaneKeyEvent::setSpontaneous(&wheel);
+  qApp->notify(window->windowHandle(), &wheel);
+}
+
+const char* deliveryName(Delivery how) { return how == Delivery::ToControl ? "to the control" : "by the window"; }
+
+QString blockRead() { return hex(SimPanel::request(247, 0x03, 0, 69)); }
+
+struct WheelTarget {
+  const char* what;
+  std::function<QWidget*(ShownRig&)> widget;
+  std::function<QPoint(QWidget*)> at; // where the pointer is, in the widget
+  std::function<int(QWidget*)> value;
+  int delta; // a notch that would change the value
+};
+
+QPoint middle(QWidget* w) { return w->rect().center(); }
+
+const WheelTarget kPassedControls[] = {
+    {"the current-address box", [](ShownRig& r) { return r.find<QWidget>("TeSpinEdit1"); }, middle,
+     [](QWidget* w) { return static_cast<QSpinBox*>(w)->value(); }, -120},
+    {"the new-address box", [](ShownRig& r) { return r.find<QWidget>("TeSpinEdit2"); }, middle,
+     [](QWidget* w) { return static_cast<QSpinBox*>(w)->value(); }, -120},
+    {"the panel speed list", [](ShownRig& r) { return r.find<QWidget>("TeSComboBox1"); }, middle,
+     [](QWidget* w) { return static_cast<QComboBox*>(w)->currentIndex(); }, -120},
+    {"the page tabs", [](ShownRig& r) { return static_cast<QWidget*>(r.form.TePageControl1->tabBar()); },
+     [](QWidget* w) { return static_cast<QTabBar*>(w)->tabRect(0).center(); },
+     [](QWidget* w) { return static_cast<QTabBar*>(w)->currentIndex(); }, -120},
+    {"the tab row beside the tabs", [](ShownRig& r) { return static_cast<QWidget*>(r.form.TePageControl1); },
+     [](QWidget* w) {
+       const QRect tabs = static_cast<QTabWidget*>(w)->tabBar()->geometry();
+       return QPoint(tabs.right() + 40, tabs.center().y());
+     },
+     [](QWidget* w) { return static_cast<QTabWidget*>(w)->currentIndex(); }, -120},
+};
+} // namespace
+
+TEST(PassingWheel, ChangesNoControlThatHasNoFocus) {
+  for (const auto& t : kPassedControls) {
+    for (Delivery how : {Delivery::ToControl, Delivery::FromWindowSystem}) {
+      for (int delta : {t.delta, -t.delta}) {
+        SCOPED_TRACE(std::string(t.what) + ", " + deliveryName(how) + ", delta " + std::to_string(delta));
+        ShownRig rig;
+        rig.show();
+        QWidget* w = t.widget(rig);
+        ASSERT_NE(w, nullptr);
+        const int before = t.value(w);
+        const QStringList panels = {rig.statusPanel(0), rig.statusPanel(1), rig.statusPanel(2)};
+        ASSERT_FALSE(w->hasFocus());
+
+        turnWheel(w, t.at(w), delta, how);
+        rig.advance(3000); // anything the wheel set going would be on the wire by now
+
+        EXPECT_EQ(t.value(w), before);
+        EXPECT_FALSE(w->hasFocus()); // nor did the wheel hand it the keyboard
+        EXPECT_EQ(rig.form.TePageControl1->currentIndex(), 0);
+        EXPECT_EQ(rig.form.state().DeviceAddress, 247);
+        EXPECT_EQ(QStringList({rig.statusPanel(0), rig.statusPanel(1), rig.statusPanel(2)}), panels);
+        EXPECT_TRUE(rig.port.written.isEmpty()) << rig.wire().join(" | ").toStdString();
+      }
+    }
+  }
+}
+
+TEST(PassingWheel, AFocusedAddressBoxStillTakesIt) {
+  struct Case {
+    const char* box;
+    int deviceAddress; // where the link talks to afterwards
+    QString devicePanel;
+  } cases[] = {
+      {"TeSpinEdit1", 246, "DEVICE : A = 246; Baud = 9600;"},
+      {"TeSpinEdit2", 247, "DEVICE : A = 247; Baud = 9600"},
+  };
+  for (const auto& c : cases) {
+    for (Delivery how : {Delivery::ToControl, Delivery::FromWindowSystem}) {
+      SCOPED_TRACE(std::string(c.box) + ", " + deliveryName(how));
+      ShownRig rig;
+      rig.show();
+      auto* box = rig.find<QSpinBox>(c.box);
+      box->setFocus();
+      ASSERT_TRUE(box->hasFocus());
+      turnWheel(box, middle(box), -120, how);
+      EXPECT_EQ(box->value(), 246);
+      EXPECT_EQ(rig.form.state().DeviceAddress, c.deviceAddress);
+      EXPECT_EQ(rig.statusPanel(2), c.devicePanel);
+      EXPECT_TRUE(rig.port.written.isEmpty()); // setting an address box sends nothing by itself
+    }
+  }
+}
+
+TEST(PassingWheel, FocusedTabsStillTurnThePage) {
+  for (Delivery how : {Delivery::ToControl, Delivery::FromWindowSystem}) {
+    SCOPED_TRACE(deliveryName(how));
+    ShownRig rig;
+    rig.show();
+    QTabBar* tabs = rig.form.TePageControl1->tabBar();
+    tabs->setFocus();
+    ASSERT_TRUE(tabs->hasFocus());
+    turnWheel(tabs, tabs->tabRect(0).center(), -120, how);
+    EXPECT_EQ(rig.form.TePageControl1->currentIndex(), 1);
+    rig.finishExchange();
+    EXPECT_EQ(rig.wire().value(0), blockRead()); // the page asks for the panel's block as it opens
+  }
+}
+
+TEST(PassingWheel, ScrollsAWindowTooTallForTheScreen) {
+  ShownRig rig;
+  rig.form.fitToScreen(768);
+  ASSERT_TRUE(rig.form.HasWindowStyle());
+  rig.show();
+  QScrollBar* scroll = rig.form.findChild<QScrollArea*>()->verticalScrollBar();
+  ASSERT_EQ(scroll->value(), 0);
+  auto* box = rig.find<QSpinBox>("TeSpinEdit1");
+  turnWheel(box, middle(box), -120, Delivery::FromWindowSystem);
+  EXPECT_EQ(box->value(), 247);
+  EXPECT_GT(scroll->value(), 0); // the page behind the box took the wheel
+  EXPECT_TRUE(rig.port.written.isEmpty());
 }

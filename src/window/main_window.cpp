@@ -4,6 +4,7 @@
 #include "common/format.h"
 #include "common/texts.h"
 #include "window/connection_menus.h"
+#include "window/passing_wheel.h"
 #include "window/programming_tab.h"
 #include "window/status_tab.h"
 
@@ -24,6 +25,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -145,6 +147,9 @@ void TForm1::buildClient(QWidget* client) {
   TePageControl1->addTab(TeTabSheet2, text::kTabProgramming);
   TePageControl1->addTab(TeTabSheet6, text::kTabSpecial);
   TePageControl1->setCurrentIndex(0);
+  // Another page sends its own requests as it is shown: a wheel passing over
+  // the tabs must not switch pages.
+  ignorePassingWheel(TePageControl1->tabBar());
 
   TeMemo2 = makeLogMemo(TeGroupBox1, name::kUpgradeLog);
   TeMemo2->hide(); // shown in the log's place only while firmware goes out
