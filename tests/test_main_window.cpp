@@ -42,8 +42,11 @@ TEST(MainWindowAtStart, ComponentsCarryTheirNames) {
     EXPECT_NE(rig.form.findChild<QObject*>(n), nullptr) << n;
   for (const auto& n : name::kBaudItems) EXPECT_NE(rig.form.findChild<QAction*>(n), nullptr) << n.toStdString();
   for (int i = 7; i <= 12; ++i) EXPECT_NE(rig.form.findChild<QAction*>(QString("CustomItem%1").arg(i)), nullptr);
-  const int widths[4] = {50, 100, 350, 1000};
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(rig.form.StatusPanelLabels[i]->width(), widths[i]);
+  // The status panels keep their drawn widths as their least; how they share
+  // the window is in test_window_fit.cpp.
+  const int leastWidths[3] = {50, 100, 350};
+  for (int i = 0; i < 3; ++i) EXPECT_GE(rig.form.StatusPanelLabels[i]->minimumWidth(), leastWidths[i]);
+  EXPECT_EQ(rig.form.StatusPanelLabels[2]->width(), 350);
 }
 
 TEST(MainWindowAtStart, FitsAShortScreenWithAScrollBar) {

@@ -50,8 +50,11 @@ struct PortMenuRig : WindowRig {
       if (actions[i]->isChecked()) at = at == -1 ? i : -2;
     return at;
   }
+  // A press on the bar beside its items (the bar is only as wide as they
+  // are: its bottom edge, below them), which opens no menu.
   void pressMenuBar(Qt::MouseButton button = Qt::LeftButton) {
-    const QPoint blank(form.TeMenuBar1->width() - 10, form.TeMenuBar1->height() / 2);
+    const QPoint blank(form.TeMenuBar1->width() / 2, form.TeMenuBar1->height() - 1);
+    ASSERT_EQ(form.TeMenuBar1->actionAt(blank), nullptr);
     QTest::mousePress(form.TeMenuBar1, button, {}, blank);
     QTest::mouseRelease(form.TeMenuBar1, button, {}, blank);
   }

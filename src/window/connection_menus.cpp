@@ -7,8 +7,9 @@
 #include "common/texts.h"
 #include "platform/port_list.h"
 #include "window/main_window.h"
-#include "window/status_tab.h"
 #include "common/register_map.h"
+#include "window/passing_wheel.h"
+#include "window/status_tab.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -75,11 +76,13 @@ void ConnectionMenus::buildGroup() {
   comboFont.setPixelSize(15);
   TeSComboBox1->setFont(comboFont);
   TeSComboBox1->installEventFilter(this);
+  ignorePassingWheel(TeSComboBox1); // scrolling the page past the list must not change the panel's speed
 
   TeSpinEdit1 = makeAddressBox(TeGroupBox2, name::kCurrentAddress, {298, 40, 79, 21});
   // Spin buttons on the left, where the technicians expect them on this box.
   TeSpinEdit1->setLayoutDirection(Qt::RightToLeft);
   TeSpinEdit1->installEventFilter(this);
+  ignorePassingWheel(TeSpinEdit1); // nor the address the link talks to
 
   BUTT_B1 = new QPushButton(text::kNewAddressButton, TeGroupBox2);
   BUTT_B1->setObjectName(QStringLiteral("BUTT_B1"));
@@ -89,6 +92,7 @@ void ConnectionMenus::buildGroup() {
   TeLabel5 = makeLabel(TeGroupBox2, name::kAddressLabel, text::kAddressLabelPrefix + QStringLiteral("247"),
                        {397, 20, 112, 13});
   TeSpinEdit2 = makeAddressBox(TeGroupBox2, name::kNewAddress, {528, 40, 79, 21});
+  ignorePassingWheel(TeSpinEdit2);
 
   QWidget::setTabOrder(TeSComboBox1, TeSpinEdit1);
   QWidget::setTabOrder(TeSpinEdit1, TeSpinEdit2);
@@ -131,8 +135,6 @@ bool ConnectionMenus::eventFilter(QObject* watched, QEvent* event) {
   }
   if (watched == TeSpinEdit1 && event->type() == QEvent::KeyPress)
     return TeSpinEdit1KeyPress(static_cast<QKeyEvent*>(event)->key());
-  if (watched == TeSComboBox1 && event->type() == QEvent::Wheel && !TeSComboBox1->hasFocus())
-    return true; // scrolling the page past the list must not change the panel's speed
   if (watched == TeSComboBox1 && event->type() == QEvent::KeyPress) {
     // Typing drops the list down and searches in it; only choosing an entry
     // there changes the speed, so a keystroke alone never writes to the panel.

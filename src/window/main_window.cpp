@@ -4,8 +4,11 @@
 #include "common/texts.h"
 #include "window/connection_menus.h"
 #include "window/control_names.h"
+#include "window/passing_wheel.h"
 #include "window/programming_tab.h"
 #include "window/status_tab.h"
+
+#include <algorithm>
 
 #include <QAction>
 #include <QCheckBox>
@@ -13,6 +16,7 @@
 #include <QSpinBox>
 #include <QActionGroup>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -24,6 +28,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -46,6 +51,31 @@ QPlainTextEdit* TForm1::makeLogMemo(QWidget* parent, const QString& name) {
   memo->appendPlainText(text::kLogRx);
   return memo;
 }
+
+namespace {
+
+constexpr int kMenuBarHeight = 22;
+
+// Width a sunken status panel needs to show a text whole: the text, the
+// frame on both sides and, on both sides too, the indent a framed label keeps
+// from the edge it is aligned to.
+int panelWidthFor(const QLabel* panel, const QString& text) {
+  const QFontMetrics fm = panel->fontMetrics();
+  return fm.horizontalAdvance(text) + 2 * panel->frameWidth() + fm.horizontalAdvance(QLatin1Char('x'));
+}
+
+// Widths measured from text: taken once the client is in the window, for
+// only then do its controls carry the window's font.
+void sizeToText(QMenuBar* bar, QLabel* speedPanel) {
+  // The bar holds its items at the top left and is no wider than they need.
+  bar->setGeometry(0, 0, bar->sizeHint().width(), kMenuBarHeight);
+  // The line-speed panel shows its text whole at every speed.
+  int widest = speedPanel->minimumWidth();
+  for (const QString& speed : text::kSpeeds)
+    widest = std::max(widest, panelWidthFor(speedPanel, text::kBaudRatePrefix + speed));
+  speedPanel->setFixedWidth(widest);
+}
+} // namespace
 
 TForm1::TForm1(WindowDeps deps, const EditionSetup& edition, QWidget* parent)
     : QWidget(parent), deps_(deps), fitsToScreen_(edition.fitsToScreen) {
@@ -82,6 +112,7 @@ TForm1::TForm1(WindowDeps deps, const EditionSetup& edition, QWidget* parent)
   connectionMenus = std::make_unique<ConnectionMenus>(*this);
   programmingTab = std::make_unique<ProgrammingTab>(*this);
   for (const auto& make : edition.modules) modules_.push_back(make(*this));
+  sizeToText(TeMenuBar1, StatusPanelLabels[1]); // with every edition's menus on the bar
 
   connect(TePageControl1, &QTabWidget::currentChanged, this, &TForm1::onTabChanged);
 }
@@ -99,7 +130,7 @@ void TForm1::buildClient(QWidget* client) {
   TeMenuBar1 = new QMenuBar(client);
   TeMenuBar1->setObjectName(name::kMenuBar);
   buildMenus();
-  TeMenuBar1->setGeometry(0, 0, kClientWidth, 22);
+  TeMenuBar1->setGeometry(0, 0, kClientWidth, kMenuBarHeight); // narrowed to its items by sizeToText()
 
   TeGroupBox1 = new QGroupBox(client);
   TeGroupBox1->setObjectName(QStringLiteral("TeGroupBox1"));
@@ -115,6 +146,9 @@ void TForm1::buildClient(QWidget* client) {
   TePageControl1->addTab(TeTabSheet3, text::kTabStatus);
   TePageControl1->addTab(TeTabSheet2, text::kTabProgramming);
   TePageControl1->setCurrentIndex(0);
+  // Another page sends its own requests as it is shown: a wheel passing over
+  // the tabs must not switch pages.
+  ignorePassingWheel(TePageControl1->tabBar());
 
   TeMemo1 = makeLogMemo(TeGroupBox1, name::kLog);
 
@@ -129,19 +163,25 @@ void TForm1::buildClient(QWidget* client) {
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
   StatusBar1->setSizeGripEnabled(false);
   StatusBar1->setGeometry(0, kClientHeight - 21, kClientWidth, 21);
-  const int widths[4] = {50, 100, 350, 1000};
+  // Side by side within the window: the port panel widens for a long port
+  // name as far as there is room (its tooltip carries the whole name), the
+  // line-speed panel is as wide as its longest text (see sizeToText()), the
+  // device panel keeps its width and the last panel takes what is left.
+  const int leastWidths[4] = {50, 100, 350, 50};
   const Qt::Alignment aligns[4] = {Qt::AlignCenter, Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter,
                                    Qt::AlignLeft | Qt::AlignVCenter};
   for (int i = 0; i < 4; ++i) {
     auto* panel = new QLabel(StatusBar1);
     panel->setObjectName(QStringLiteral("StatusBar1_Panel%1").arg(i));
-    panel->setFixedWidth(widths[i]);
+    panel->setMinimumWidth(leastWidths[i]);
     panel->setAlignment(aligns[i]);
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
-    StatusBar1->addWidget(panel);
     StatusPanelLabels.append(panel);
   }
+  StatusPanelLabels[2]->setFixedWidth(leastWidths[2]);
+  StatusPanelLabels[3]->setSizePolicy(QSizePolicy::Ignored, StatusPanelLabels[3]->sizePolicy().verticalPolicy());
+  for (int i = 0; i < 4; ++i) StatusBar1->addWidget(StatusPanelLabels[i], i == 3 ? 1 : 0);
 }
 
 void TForm1::buildMenus() {

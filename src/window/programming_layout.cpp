@@ -91,11 +91,14 @@ const std::vector<Mark>& marks() {
   static const std::vector<Mark> m = [] {
     std::vector<Mark> out;
     const auto& loops = groups().front();
+    // Heading and type label centred over their loop's column, each a column
+    // pitch wide: as wide as they can be without overlapping the next loop's.
+    const int pitch = loops.columnX[1] - loops.columnX[0];
     for (int n = 0; n < 4; ++n) {
-      const int x = loops.columnX[n] - 8;
-      out.push_back({kLoops, {}, text::progLoopHeading(n + 1), {x, 16, 32, 14}});
+      const int x = loops.columnX[n] + kControlSize / 2 - pitch / 2;
+      out.push_back({kLoops, {}, text::progLoopHeading(n + 1), {x, 16, pitch, 14}, Qt::AlignCenter});
       // The loop-type label under each heading; the decoder writes it.
-      out.push_back({kLoops, loopTypeLabel(n), text::kProgLoopTypeUnknown, {x, 32, 32, 14}});
+      out.push_back({kLoops, loopTypeLabel(n), text::kProgLoopTypeUnknown, {x, 32, pitch, 14}, Qt::AlignCenter});
     }
     // Defaults of the duration row: fire unlimited, security five minutes.
     out.push_back({kNotify, {}, text::kProgDefaultMark, {256 + 18, 80, 10, 14}});

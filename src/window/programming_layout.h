@@ -67,6 +67,7 @@ struct Mark {
   QString name; // object name, empty when nothing refers to the label
   QString text;
   QRect geometry;
+  Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
 };
 
 struct Button {

@@ -8,6 +8,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -69,9 +70,20 @@ void ProgrammingTab::buildPage() {
 
   for (const auto& m : prog::marks()) {
     QLabel* l = makeLabel(boxes.at(QString::fromLatin1(m.group)), m.text, m.geometry);
+    l->setAlignment(m.align);
     if (!m.name.isEmpty()) l->setObjectName(m.name);
   }
-  for (int n = 0; n < 4; ++n) loopTypes_.push_back(page->findChild<QLabel*>(prog::loopTypeLabel(n)));
+  for (int n = 0; n < 4; ++n) {
+    QLabel* type = page->findChild<QLabel*>(prog::loopTypeLabel(n));
+    // In the fixed-pitch font the unknown type's spaced dashes are as wide as
+    // a loop column, and the four loops' dashes read as one dashed line.
+    // Spaces a third as wide keep each loop's dashes a group of their own;
+    // the type names have no spaces and look as before.
+    QFont f = type->font();
+    f.setWordSpacing(-QFontMetricsF(f).horizontalAdvance(QLatin1Char(' ')) * 2 / 3);
+    type->setFont(f);
+    loopTypes_.push_back(type);
+  }
 
   auto* splitter = new QFrame(boxes.at(QString::fromLatin1(prog::groups().front().name)));
   splitter->setFrameShape(QFrame::HLine);
