@@ -52,6 +52,8 @@ inline const QString kTabSpecial = QStringLiteral("СПЕЦ.ПРОГР.");
 inline const QString kCaptionV103 = QStringLiteral("ТАВИР-4И (MODBUS-RTU)       V1.03_2015");
 inline const QString kTabCalibration = QStringLiteral("КАЛИБРОВКА");
 inline const QString kCodedDisarm = QStringLiteral("СНЯТИЕ КОДОМ");
+inline const QStringList kProgAcknowledgeOptionsV103 = {QStringLiteral("ОТКЛ."), QStringLiteral("ВКЛ. ТРЕВ."),
+                                                        QStringLiteral("ВКЛ. АСПТ *")};
 inline const QString kNoPortListInRegistry = QStringLiteral("Нет данных в реестре о доступных COM - портах...");
 inline const QString kMenuConnection = QStringLiteral("Connection");
 inline const QString kMenuPort = QStringLiteral("Port");

@@ -1,5 +1,6 @@
 #include "edition_v103/edition_v103.h"
 
+#include "common/register_map.h"
 #include "common/texts.h"
 #include "edition_v103/hints_v103.h"
 #include "edition_v103/status_extras_v103.h"
@@ -12,6 +13,9 @@ EditionSetup editionV103() {
   e.caption = text::kCaptionV103;
   e.fitsToScreen = false;
   e.rules = [](LinkState& s, StatusPanels& p) { return std::make_unique<TransactionRulesV103>(s, p); };
+  e.programming.optionCaptions[reg::kAcknowledge1] = text::kProgAcknowledgeOptionsV103;
+  e.programming.soundResetButton = false;
+  e.programming.readButton = QRect(387, 473, 190, 33);
   e.modules = {
       [](TForm1& form) { return std::make_unique<StatusExtrasV103>(form); },
       // Last: it sees every control the others made.

@@ -78,7 +78,7 @@ void sizeToText(QMenuBar* bar, QLabel* speedPanel) {
 } // namespace
 
 TForm1::TForm1(WindowDeps deps, const EditionSetup& edition, QWidget* parent)
-    : QWidget(parent), deps_(deps), fitsToScreen_(edition.fitsToScreen) {
+    : QWidget(parent), deps_(deps), fitsToScreen_(edition.fitsToScreen), programmingVariant_(edition.programming) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(edition.caption);
   setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -110,7 +110,7 @@ TForm1::TForm1(WindowDeps deps, const EditionSetup& edition, QWidget* parent)
 
   statusTab = std::make_unique<StatusTab>(*this);
   connectionMenus = std::make_unique<ConnectionMenus>(*this);
-  programmingTab = std::make_unique<ProgrammingTab>(*this);
+  programmingTab = std::make_unique<ProgrammingTab>(*this, programmingVariant_);
   for (const auto& make : edition.modules) modules_.push_back(make(*this));
   sizeToText(TeMenuBar1, StatusPanelLabels[1]); // with every edition's menus on the bar
 

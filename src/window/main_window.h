@@ -9,6 +9,7 @@
 #include "platform/question_box.h"
 #include "platform/serial_port.h"
 #include "platform/timer.h"
+#include "window/programming_layout.h"
 #include "window/widget_views.h"
 
 #include <QWidget>
@@ -57,6 +58,7 @@ struct EditionSetup {
   // A window taller than the screen is fitted to it with a scroll bar.
   bool fitsToScreen = true;
   std::function<std::unique_ptr<TransactionRules>(LinkState&, StatusPanels&)> rules;
+  prog::Variant programming;
   // Built in order after the shared pages and menus.
   std::vector<std::function<std::unique_ptr<WindowModule>(TForm1&)>> modules;
 };
@@ -145,6 +147,7 @@ private:
   QScrollArea* scroll_ = nullptr;
   QWidget* client_ = nullptr;
   bool fitsToScreen_ = true;
+  prog::Variant programmingVariant_;
   std::unique_ptr<MemoLog> log_;
   std::unique_ptr<LabelPanels> panels_;
   std::unique_ptr<ModbusLink> link_;

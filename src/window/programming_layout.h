@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace tavir::prog {
@@ -75,6 +77,15 @@ struct Button {
   QString caption;
   QString hint;
   QRect geometry;
+};
+
+// What an edition changes on the page: captions of a row's options (by the
+// row's first register), the sound-reset button beside the read button, and
+// where the read button stands.
+struct Variant {
+  std::map<uint16_t, QStringList> optionCaptions;
+  bool soundResetButton = true;
+  std::optional<QRect> readButton;
 };
 
 inline constexpr int kLineHeight = 17;

@@ -49,7 +49,8 @@ struct ProgrammingTab::OptionControl {
   QString handlerName;
 };
 
-ProgrammingTab::ProgrammingTab(TForm1& form) : form_(form), context_(std::make_unique<QObject>()) {
+ProgrammingTab::ProgrammingTab(TForm1& form, const prog::Variant& variant)
+    : form_(form), variant_(variant), context_(std::make_unique<QObject>()) {
   buildPage();
   form_.setPageShown(form_.TeTabSheet2, [this] { TeTabSheet2Show(); });
   form_.link().setReadDecoder(rkParameters, [this] { return DecodeParameterBlock(); });
@@ -92,17 +93,21 @@ void ProgrammingTab::buildPage() {
 
   std::map<QString, QPushButton*> made;
   for (const auto& b : prog::buttons()) {
+    const QString name = QString::fromLatin1(b.name);
+    if (name == QLatin1String("TeButton2") && !variant_.soundResetButton) continue;
     auto* button = new QPushButton(b.caption, page);
-    button->setObjectName(QString::fromLatin1(b.name));
+    button->setObjectName(name);
     button->setToolTip(b.hint);
-    button->setGeometry(b.geometry);
-    made[button->objectName()] = button;
+    button->setGeometry(name == QLatin1String("BUTT_A2") ? variant_.readButton.value_or(b.geometry) : b.geometry);
+    made[name] = button;
   }
-  TeButton2 = made.at(QStringLiteral("TeButton2"));
   BUTT_A2 = made.at(QStringLiteral("BUTT_A2"));
   BUTT_A3 = made.at(QStringLiteral("BUTT_A3"));
-  TeButton2->setIcon(TeButton2->style()->standardIcon(QStyle::SP_MediaVolumeMuted));
-  QObject::connect(TeButton2, &QPushButton::clicked, context_.get(), [this] { form_.statusTab->BUTT_A6Click(); });
+  if (variant_.soundResetButton) {
+    TeButton2 = made.at(QStringLiteral("TeButton2"));
+    TeButton2->setIcon(TeButton2->style()->standardIcon(QStyle::SP_MediaVolumeMuted));
+    QObject::connect(TeButton2, &QPushButton::clicked, context_.get(), [this] { form_.statusTab->BUTT_A6Click(); });
+  }
   QObject::connect(BUTT_A2, &QPushButton::clicked, context_.get(), [this] { BUTT_A2Click(); });
   QObject::connect(BUTT_A3, &QPushButton::clicked, context_.get(), [this] { BUTT_A3Click(); });
 }
@@ -118,8 +123,9 @@ void ProgrammingTab::buildRow(const prog::OptionRow& row, QGroupBox* box) {
   }
   if (row.kind == prog::Kind::Radio) {
     const int width = g->columnX.front() - g->optionCaptionX - 4;
+    const auto own = variant_.optionCaptions.find(row.reg);
     for (int k = 0; k < static_cast<int>(row.options.size()); ++k)
-      makeLabel(box, row.options[k].caption,
+      makeLabel(box, own != variant_.optionCaptions.end() ? own->second.value(k) : row.options[k].caption,
                 {g->optionCaptionX, row.top + k * prog::kLineHeight, width, prog::kLineHeight});
   }
 

@@ -23,11 +23,12 @@ namespace tavir {
 class TForm1;
 namespace prog {
 struct OptionRow;
+struct Variant;
 }
 
 class ProgrammingTab {
 public:
-  explicit ProgrammingTab(TForm1& form);
+  ProgrammingTab(TForm1& form, const prog::Variant& variant);
   ~ProgrammingTab();
 
   void TeTabSheet2Show();
@@ -58,6 +59,7 @@ private:
   void checkOption(Register& r, QAbstractButton* button);
 
   TForm1& form_;
+  const prog::Variant& variant_;
   // Receiver of the controls' signals: the connections end with the tab,
   // even though the widgets live on with the window a little longer.
   std::unique_ptr<QObject> context_;

@@ -9,6 +9,7 @@
 #include "sim_bridge.h"
 #include "sim_panel.h"
 #include "test_link_rig.h"
+#include "edition_v103/edition_v103.h"
 #include "edition_v103_01/edition_v103_01.h"
 #include "window/main_window.h"
 #include "window/widget_views.h"
@@ -22,8 +23,8 @@
 namespace tavir::test {
 
 struct WindowRig {
-  explicit WindowRig(bool create = true)
-      : port(clock), form({clock, port, question, ports}, editionV10301()), bridge(sim, port, clock) {
+  explicit WindowRig(bool create = true, const EditionSetup& edition = editionV10301())
+      : port(clock), form({clock, port, question, ports}, edition), bridge(sim, port, clock) {
     // A machine with one serial port: the start-up port list finds it and
     // neither reads nor reports a "comports.txt".
     ports.names = {QStringLiteral("COM1")};

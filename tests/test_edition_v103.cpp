@@ -1,0 +1,154 @@
+// Edition V1.03 is the shared window with its own pieces: the window as it
+// differs from V1.03-01, and polling with its error counters. The same
+// checks against V1.03-01 show the shared code kept that edition's ways.
+#include "test_window_rig.h"
+#include "window/connection_menus.h"
+
+#include <QSpinBox>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace tavir;
+using namespace tavir::test;
+
+namespace {
+
+QStringList menuTitles(TForm1& form) {
+  QStringList titles;
+  for (QAction* a : form.TeMenuBar1->actions()) titles << a->text();
+  return titles;
+}
+
+QStringList pageTexts(TForm1& form) {
+  QStringList texts;
+  for (QLabel* l : form.TeTabSheet2->findChildren<QLabel*>()) texts << l->text();
+  return texts;
+}
+
+QStringList hinted(TForm1& form) {
+  QStringList texts;
+  for (QWidget* w : form.findChildren<QWidget*>())
+    if (!w->toolTip().isEmpty() && !w->objectName().startsWith(QLatin1String("StatusBar1_Panel")))
+      texts << w->toolTip();
+  return texts;
+}
+
+} // namespace
+
+TEST(EditionV103, WindowDiffersFromV10301AsItShould) {
+  struct Case {
+    const char* what;
+    EditionSetup edition;
+    QString caption;
+    QStringList menus;
+    QStringList pages;
+    bool upgradeLog;
+    QString ackMarked, ackPlain; // the "КВИТИРОВАНИЕ" options with and without the default mark
+    bool soundReset;
+    QRect readButton;
+  } cases[] = {
+      {"V1.03-01", editionV10301(), "ТАВИР-4И (MODBUS-RTU)       V1.03-01 -2021", {"Connection", "Search", "Upgrade"},
+       {"СТАТУС", "ПРОГРАММИРОВАНИЕ", "СПЕЦ.ПРОГР."}, true, "ОТКЛ. *", "ВКЛ. АСПТ", true,
+       {419, 473, 158, 33}},
+      {"V1.03", editionV103(), "ТАВИР-4И (MODBUS-RTU)       V1.03_2015", {"Connection", "Search"},
+       {"СТАТУС", "ПРОГРАММИРОВАНИЕ"}, false, "ВКЛ. АСПТ *", "ОТКЛ.", false, {387, 473, 190, 33}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WindowRig rig(true, c.edition);
+    EXPECT_EQ(rig.form.windowTitle(), c.caption);
+    EXPECT_EQ(menuTitles(rig.form), c.menus);
+    QStringList pages;
+    for (int i = 0; i < rig.form.TePageControl1->count(); ++i) pages << rig.form.TePageControl1->tabText(i);
+    EXPECT_EQ(pages.mid(0, c.pages.size()), c.pages);
+    EXPECT_EQ(rig.form.findChild<QPlainTextEdit*>("TeMemo2") != nullptr, c.upgradeLog);
+    const QStringList texts = pageTexts(rig.form);
+    EXPECT_TRUE(texts.contains(c.ackMarked));
+    EXPECT_TRUE(texts.contains(c.ackPlain));
+    EXPECT_EQ(texts.count("ВКЛ. АСПТ *") + texts.count("ОТКЛ. *"), 1); // one default mark in the row
+    EXPECT_EQ(rig.form.findChild<QPushButton*>("TeButton2") != nullptr, c.soundReset);
+    EXPECT_EQ(rig.find<QPushButton>("BUTT_A2")->geometry(), c.readButton);
+  }
+}
+
+TEST(EditionV103, OneHintOnlyAndAHiddenCodedDisarmBox) {
+  WindowRig v103(true, editionV103());
+  EXPECT_EQ(hinted(v103.form), QStringList({"Отключение фиксации тревожных сообщений"}));
+  auto* box = v103.find<QCheckBox>("CB_Y0");
+  EXPECT_EQ(box->text(), "СНЯТИЕ КОДОМ");
+  EXPECT_EQ(box->geometry(), QRect(549, 114, 119, 20));
+  EXPECT_TRUE(box->isHidden());
+
+  WindowRig v10301;
+  EXPECT_GT(hinted(v10301.form).size(), 1);
+  EXPECT_EQ(v10301.form.findChild<QCheckBox*>("CB_Y0"), nullptr);
+}
+
+TEST(EditionV103, KeepsItsSizeOnAShortScreen) {
+  WindowRig v103(true, editionV103());
+  v103.form.FormCreate(); // again, as on a screen of any height
+  EXPECT_EQ(v103.form.height(), 725);
+  EXPECT_FALSE(v103.form.HasWindowStyle());
+}
+
+TEST(EditionV103, PollingCountsTimeOutsAndCrcErrorsInPanel3) {
+  WindowRig rig(true, editionV103());
+  rig.sim.fault = SimPanel::Fault::Silent;
+  rig.click("CB_X0");
+  rig.click("BUTT_A1");
+  // A poll every 1000 ms: the 500 ms wait for a reply, then 500 ms to the next.
+  rig.advance(20 + 500 + 1000 + 1);
+  EXPECT_EQ(rig.statusPanel(3), "TimeOut Errors : 00002         CRC Errors : 00000");
+  rig.advance(1000);
+  EXPECT_EQ(rig.statusPanel(3), "TimeOut Errors : 00003         CRC Errors : 00000");
+  EXPECT_EQ(rig.log().last(), "   : TIME OUT.");
+
+  rig.sim.fault = SimPanel::Fault::BadCrc;
+  rig.advance(500 + 50);
+  EXPECT_EQ(rig.statusPanel(3), "TimeOut Errors : 00003         CRC Errors : 00001");
+  EXPECT_TRUE(rig.log()[1].startsWith("RX : F7 03 1E")); // shown, unlike V1.03-01
+  EXPECT_EQ(rig.log().last(), "   : CRC ERROR.");
+
+  // Stopping and starting again keeps counting; the box starts it over.
+  rig.click("BUTT_A1");
+  rig.advance(600);
+  EXPECT_EQ(rig.statusPanel(3), "TimeOut Errors : 00003         CRC Errors : 00001");
+  rig.click("CB_X0");
+  EXPECT_EQ(rig.statusPanel(3), "");
+  EXPECT_EQ(rig.form.state().TimeoutErrorCount, 0);
+  EXPECT_EQ(rig.form.state().CrcErrorCount, 0);
+}
+
+TEST(EditionV103, OneShotTimeOutLeavesPanel3AndTheDeviceTypeWriteFollowsATimedOutUnlock) {
+  WindowRig rig(true, editionV103());
+  rig.sim.fault = SimPanel::Fault::Silent;
+  rig.click("BUTT_A1");
+  rig.advance(600);
+  EXPECT_EQ(rig.log().last(), "   : TIME OUT.");
+  EXPECT_EQ(rig.statusPanel(3), "");
+
+  rig.form.TePageControl1->setCurrentIndex(1);
+  rig.advance(600); // the page's block read times out too
+  rig.click("RB_D1");
+  rig.advance(2000);
+  const QStringList wire = rig.wire();
+  ASSERT_GE(wire.size(), 4);
+  EXPECT_EQ(wire[wire.size() - 2], hex(SimPanel::request(247, 0x06, 131, word::kUnlock)));
+  EXPECT_EQ(wire.last(), hex(SimPanel::request(247, 0x06, 0, 9)));
+}
+
+TEST(EditionV103, SearchWithoutAFindEndsAt247) {
+  WindowRig rig(true, editionV103());
+  rig.sim.fault = SimPanel::Fault::Silent;
+  rig.click("CustomItem5");
+  rig.advanceUntil([&] { return rig.form.state().LinkMode == lmIdle; }, 100000);
+  EXPECT_EQ(rig.log().last(), "   : ПРИБОР <ТАВИР-4И> НЕ ОБНАРУЖЕН...");
+  EXPECT_EQ(rig.form.CustomItem5->text(), "Start");
+  EXPECT_EQ(rig.wire().size(), 247);
+  EXPECT_EQ(rig.form.connectionMenus->TeSpinEdit1->value(), 247);
+}
