@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 
 using namespace tavir;
@@ -151,4 +152,20 @@ TEST(EditionV103, SearchWithoutAFindEndsAt247) {
   EXPECT_EQ(rig.form.CustomItem5->text(), "Start");
   EXPECT_EQ(rig.wire().size(), 247);
   EXPECT_EQ(rig.form.connectionMenus->TeSpinEdit1->value(), 247);
+}
+
+TEST(EditionV103, TheErrorCountersShowWholeInPanel3) {
+  WindowRig rig(true, editionV103());
+  rig.form.ComPort1().setPortName("/dev/pts/12");
+  rig.form.panels().setPanel(0, "/dev/pts/12");
+  rig.form.show();
+  rig.sim.fault = SimPanel::Fault::Silent;
+  rig.click("CB_X0");
+  rig.click("BUTT_A1");
+  rig.advance(600);
+  QApplication::processEvents();
+  QLabel* panel = rig.form.StatusPanelLabels[3];
+  ASSERT_EQ(panel->text(), "TimeOut Errors : 00001         CRC Errors : 00000");
+  EXPECT_LE(panel->fontMetrics().horizontalAdvance(panel->text()), panel->contentsRect().width());
+  EXPECT_LE(panel->geometry().right(), rig.form.StatusBar1->width());
 }

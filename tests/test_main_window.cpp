@@ -44,9 +44,8 @@ TEST(MainWindowAtStart, ComponentsCarryTheirNames) {
   for (int i = 7; i <= 12; ++i) EXPECT_NE(rig.form.findChild<QAction*>(QString("CustomItem%1").arg(i)), nullptr);
   // The status panels keep their drawn widths as their least; how they share
   // the window is in test_window_fit.cpp.
-  const int leastWidths[3] = {50, 100, 350};
+  const int leastWidths[3] = {50, 100, 200};
   for (int i = 0; i < 3; ++i) EXPECT_GE(rig.form.StatusPanelLabels[i]->minimumWidth(), leastWidths[i]);
-  EXPECT_EQ(rig.form.StatusPanelLabels[2]->width(), 350);
 }
 
 TEST(MainWindowAtStart, FitsAShortScreenWithAScrollBar) {

@@ -66,7 +66,7 @@ int panelWidthFor(const QLabel* panel, const QString& text) {
 
 // Widths measured from text: taken once the client is in the window, for
 // only then do its controls carry the window's font.
-void sizeToText(QMenuBar* bar, QLabel* speedPanel) {
+void sizeToText(QMenuBar* bar, QLabel* speedPanel, QLabel* devicePanel) {
   // The bar holds its items at the top left and is no wider than they need.
   bar->setGeometry(0, 0, bar->sizeHint().width(), kMenuBarHeight);
   // The line-speed panel shows its text whole at every speed.
@@ -74,6 +74,13 @@ void sizeToText(QMenuBar* bar, QLabel* speedPanel) {
   for (const QString& speed : text::kSpeeds)
     widest = std::max(widest, panelWidthFor(speedPanel, text::kBaudRatePrefix + speed));
   speedPanel->setFixedWidth(widest);
+  // The device panel as wide as its longest text, so the last panel has room
+  // for the error counters of polling.
+  int device = 0;
+  for (const QString& longest : {text::kDeviceLatinA + QStringLiteral("247;") + text::kBaudField + QStringLiteral("57600;"),
+                                 text::kUpgradeErrors + QStringLiteral("06")})
+    device = std::max(device, panelWidthFor(devicePanel, longest));
+  devicePanel->setFixedWidth(device);
 }
 } // namespace
 
@@ -112,7 +119,7 @@ TForm1::TForm1(WindowDeps deps, const EditionSetup& edition, QWidget* parent)
   connectionMenus = std::make_unique<ConnectionMenus>(*this);
   programmingTab = std::make_unique<ProgrammingTab>(*this, programmingVariant_);
   for (const auto& make : edition.modules) modules_.push_back(make(*this));
-  sizeToText(TeMenuBar1, StatusPanelLabels[1]); // with every edition's menus on the bar
+  sizeToText(TeMenuBar1, StatusPanelLabels[1], StatusPanelLabels[2]); // with every edition's menus on the bar
 
   connect(TePageControl1, &QTabWidget::currentChanged, this, &TForm1::onTabChanged);
 }
@@ -166,8 +173,9 @@ void TForm1::buildClient(QWidget* client) {
   // Side by side within the window: the port panel widens for a long port
   // name as far as there is room (its tooltip carries the whole name), the
   // line-speed panel is as wide as its longest text (see sizeToText()), the
-  // device panel keeps its width and the last panel takes what is left.
-  const int leastWidths[4] = {50, 100, 350, 50};
+  // device panel is as wide as its longest text and the last panel takes
+  // what is left.
+  const int leastWidths[4] = {50, 100, 200, 50};
   const Qt::Alignment aligns[4] = {Qt::AlignCenter, Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter,
                                    Qt::AlignLeft | Qt::AlignVCenter};
   for (int i = 0; i < 4; ++i) {
@@ -179,7 +187,6 @@ void TForm1::buildClient(QWidget* client) {
     panel->setFrameShadow(QFrame::Sunken);
     StatusPanelLabels.append(panel);
   }
-  StatusPanelLabels[2]->setFixedWidth(leastWidths[2]);
   StatusPanelLabels[3]->setSizePolicy(QSizePolicy::Ignored, StatusPanelLabels[3]->sizePolicy().verticalPolicy());
   for (int i = 0; i < 4; ++i) StatusBar1->addWidget(StatusPanelLabels[i], i == 3 ? 1 : 0);
 }
