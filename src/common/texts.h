@@ -141,6 +141,7 @@ inline const QStringList kFoundDevice = {QStringLiteral("   : ОБНАРУЖЕН
 
 // Questions
 inline const QString kWarningCaption = QStringLiteral("Warning");
+inline const QString kErrorCaption = QStringLiteral("Error");
 inline const QString kAskChangePcBaud = QStringLiteral("Сменить скорость обмена COM-порта ПК?");
 
 // Programming tab ("ПРОГРАММИРОВАНИЕ"): groups, buttons and hints
