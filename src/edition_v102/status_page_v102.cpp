@@ -55,18 +55,18 @@ void StatusPage::buildGroup() {
   const char* onNames[4] = {"TeButton7", "TeButton10", "TeButton12", "TeButton15"};
   const char* offNames[4] = {"TeButton8", "TeButton9", "TeButton13", "TeButton16"};
   for (int loop = 0; loop < 4; ++loop) {
-    const int left = 136 + 76 * loop;
+    const int left = 124 + 68 * loop;
     auto* label = new QLabel(text::loopColumnCaption(loop + 1), TeGroupBox5);
     label->setObjectName(QStringLiteral("Label%1").arg(4 + loop));
-    label->setGeometry(left, 16, 68, 16);
+    label->setGeometry(left, 16, 62, 16);
     label->setAlignment(Qt::AlignCenter);
     LoopLabels.append(label);
-    LoopOn.append(makeButton(TeGroupBox5, QString::fromLatin1(onNames[loop]), text::kLoopOn, {left, 36, 68, 26}));
-    LoopOff.append(makeButton(TeGroupBox5, QString::fromLatin1(offNames[loop]), text::kLoopOff, {left, 64, 68, 26}));
+    LoopOn.append(makeButton(TeGroupBox5, QString::fromLatin1(onNames[loop]), text::kLoopOn, {left, 36, 62, 26}));
+    LoopOff.append(makeButton(TeGroupBox5, QString::fromLatin1(offNames[loop]), text::kLoopOff, {left, 64, 62, 26}));
   }
-  TeCheckBox1 = makeCheck(TeGroupBox5, QStringLiteral("TeCheckBox1"), text::kDisarmByCode, {450, 30, 150, 18});
-  TeCheckBox3 = makeCheck(TeGroupBox5, QStringLiteral("TeCheckBox3"), text::kDeviceReset, {450, 56, 150, 18});
-  TeButton2 = makeButton(TeGroupBox5, QStringLiteral("TeButton2"), text::kDiagnosticsButton, {566, 16, 143, 74});
+  TeCheckBox1 = makeCheck(TeGroupBox5, QStringLiteral("TeCheckBox1"), text::kDisarmByCode, {400, 30, 150, 18});
+  TeCheckBox3 = makeCheck(TeGroupBox5, QStringLiteral("TeCheckBox3"), text::kDeviceReset, {400, 56, 150, 18});
+  TeButton2 = makeButton(TeGroupBox5, QStringLiteral("TeButton2"), text::kDiagnosticsButton, {556, 16, 153, 74});
   QObject::connect(TeButton2, &QPushButton::clicked, [this] { TeButton2Click(); });
 }
 
