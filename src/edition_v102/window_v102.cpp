@@ -115,7 +115,7 @@ void TForm1::buildMenus() {
   CustomItem3->setObjectName(QStringLiteral("CustomItem3"));
   pcSpeedMenu_ = new PcSpeedMenu(*CustomItem3, kSpeeds);
   pcSpeedMenu_->check(3);
-  pcSpeedMenu_->onPick = [this](int code) { baudItemClick(code); };
+  connect(pcSpeedMenu_, &PcSpeedMenu::picked, this, &TForm1::baudItemClick);
   BR = pcSpeedMenu_->items;
 
   CustomItem2 = CustomItem1->addMenu(text::kMenuTimeOut);

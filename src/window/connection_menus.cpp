@@ -4,7 +4,6 @@
 
 #include "window/address_box.h"
 #include "window/control_names.h"
-#include "window/pc_speed_menu.h"
 #include "common/format.h"
 #include "common/texts.h"
 #include "platform/port_list.h"
@@ -104,7 +103,8 @@ void ConnectionMenus::connectMenus() {
                               &ConnectionMenus::BR_4800Click,  &ConnectionMenus::BR_9600Click,
                               &ConnectionMenus::BR_14400Click, &ConnectionMenus::BR_19200Click,
                               &ConnectionMenus::BR_38400Click, &ConnectionMenus::BR_57600Click};
-  form_.pcSpeedMenu()->onPick = [this, baudClicks](int code) { (this->*baudClicks[code])(); };
+  for (int i = 0; i < form_.BR.size(); ++i)
+    connect(form_.BR[i], &QAction::triggered, this, [this, click = baudClicks[i]] { (this->*click)(); });
 
   const Click delayClicks[] = {&ConnectionMenus::CustomItem7Click,  &ConnectionMenus::CustomItem8Click,
                                &ConnectionMenus::CustomItem9Click,  &ConnectionMenus::CustomItem10Click,

@@ -13,9 +13,7 @@ PcSpeedMenu::PcSpeedMenu(QMenu& menu, int speeds) : QObject(&menu) {
     QAction* item = menu.addAction(text::kSpeeds[i]);
     item->setObjectName(name::kBaudItems[i]);
     item->setCheckable(true);
-    connect(item, &QAction::triggered, this, [this, i] {
-      if (onPick) onPick(i);
-    });
+    connect(item, &QAction::triggered, this, [this, i] { emit picked(i); });
     items.append(item);
   }
 }

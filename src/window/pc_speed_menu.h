@@ -5,8 +5,6 @@
 #include <QList>
 #include <QObject>
 
-#include <functional>
-
 class QAction;
 class QMenu;
 
@@ -23,7 +21,9 @@ public:
   void check(int code);
 
   QList<QAction*> items; // by speed index
-  std::function<void(int code)> onPick;
+
+signals:
+  void picked(int code);
 };
 
 } // namespace tavir
