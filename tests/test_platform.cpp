@@ -60,6 +60,35 @@ TEST(SerialPortReads, AClosedPortHearsNothing) {
   EXPECT_TRUE(rig.reads.isEmpty());
 }
 
+TEST(SerialPortReads, ChunkDeliveryHandsOverEveryChunkAsItComes) {
+  // The read limit and the silence rule play no part: a 12-byte burst is one
+  // event of 12 bytes, and a receiver that takes less finds the rest waiting.
+  VirtualClock clock;
+  ScriptedPort port(clock);
+  port.setDelivery(SerialPort::Delivery::Chunks);
+  port.setReadLimit([] { return 5; });
+  QList<QPair<long long, QByteArray>> events;
+  int take = 64;
+  port.onRxChar = [&] {
+    uint8_t buf[64];
+    const int reported = port.available();
+    const int n = port.read(buf, take);
+    events.append({clock.nowMs(), QByteArray(reinterpret_cast<char*>(buf), n) + "/" + QByteArray::number(reported)});
+  };
+  port.open();
+  clock.callAfter(0, [&] { port.deliver("abcdefghijkl"); });
+  clock.callAfter(10, [&] { port.deliver("m"); });
+  clock.callAfter(400, [&] { take = 2; port.deliver("nop"); });
+  clock.callAfter(420, [&] { port.deliver("q"); });
+  clock.advance(1000);
+  EXPECT_EQ(events, (QList<QPair<long long, QByteArray>>{
+                        {0, "abcdefghijkl/12"}, {10, "m/1"}, {400, "no/3"}, {420, "pq/2"}}));
+  port.close();
+  port.deliver("xyz");
+  EXPECT_EQ(events.size(), 4);
+  EXPECT_EQ(port.available(), 0);
+}
+
 TEST(VirtualTimers, EnablingARunningTimerDoesNotRestartIt) {
   VirtualClock clock;
   auto t = clock.createTimer("t", 100);

@@ -72,6 +72,8 @@ inline constexpr Block kParameterBlock{0, 69};
 inline constexpr Block kSpecialBlock{0, 74};
 inline constexpr Block kDelayBlock{40, 4};
 inline constexpr Block kProbe{0, 1};
+inline constexpr Block kStatusBlockV102{0, 14}; // edition V.1.02 reads one register less
+inline constexpr Block kDiagnosticsRead{14, 1};
 
 // Device types (register 0, taken as a whole 16-bit value)
 inline constexpr uint16_t kType0001 = 8;  // -00/-01: four loops, 12 V

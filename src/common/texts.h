@@ -5,6 +5,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 
 namespace tavir::text {
 
@@ -149,6 +150,7 @@ inline const QStringList kFoundDevice = {QStringLiteral("   : ОБНАРУЖЕН
 
 // Questions
 inline const QString kWarningCaption = QStringLiteral("Warning");
+inline const QString kErrorCaption = QStringLiteral("Error");
 inline const QString kAskChangePcBaud = QStringLiteral("Сменить скорость обмена COM-порта ПК?");
 
 // Programming tab ("ПРОГРАММИРОВАНИЕ"): groups, buttons and hints
@@ -208,6 +210,59 @@ inline const QStringList kProgDeviceTypeOptions = {QStringLiteral("ТАВИР-4�
                                                    QStringLiteral("ТАВИР-4И - (02,03 - 2ШС)"),
                                                    QStringLiteral("ТАВИР-4И - (04 - 4ШС,24В)")};
 inline const QStringList kProgIndicationOptions = {QStringLiteral("ВСПЫШКА"), QStringLiteral("БЕЗ ИНДИКАЦИИ *")};
+
+// Edition V.1.02: window, menus and tabs
+inline const QString kCaptionV102 = QStringLiteral("ТАВИР - 4И  V.1.02             MODBUS-RTU");
+inline const QString kMenuTimeOut = QStringLiteral("TimeOut, ms");
+inline const QStringList kTimeOuts = {QStringLiteral("150"), QStringLiteral("200"), QStringLiteral("250"),
+                                      QStringLiteral("300")};
+inline const QString kTabEncryptor = QStringLiteral("ШИФРАТОР");
+inline const QString kTabLoopCalibration = QStringLiteral("КАЛИБРОВКА ШЛЕЙФОВ");
+inline const QString kNoPortsInRegistry = QStringLiteral("Нет данных в реестре о доступных COM - портах...");
+
+// Edition V.1.02: the "СТАТУС" tab
+inline const QString kControlGroup = QStringLiteral("  УПРАВЛЕНИЕ  ");
+inline const QString kCyclicV102 = QStringLiteral("в цикле");
+inline const QString kStatusButton = QStringLiteral("СТАТУС");
+inline const QString kStatusButtonHint = QStringLiteral("Получить текущее состояние прибора");
+inline QString loopColumnCaption(int loop) { return QStringLiteral("ШЛ.%1").arg(loop); }
+inline const QString kLoopOn = QStringLiteral("ВКЛ.");
+inline const QString kLoopOff = QStringLiteral("ОТКЛ.");
+inline const QString kDisarmByCode = QStringLiteral("ОТКЛЮЧЕНИЕ  КОДОМ");
+inline const QString kDiagnosticsButton = QStringLiteral("ДИАГНОСТИКА ERR=0x07");
+inline const QString kLineSpeedLabelV102 = QStringLiteral("Скорость передачи");
+inline const QString kAddressLabelPrefixV102 = QStringLiteral("Адрес прибора - ");
+inline const QString kAddressTo = QStringLiteral("to");
+// Status grids of edition V.1.02: number, title and start value of each row
+inline const QStringList kGrid1TitlesV102 = {" ТИП ПРИБОРА", " СТАТУС ШЛЕЙФА №1", " СТАТУС ШЛЕЙФА №2",
+                                             " СТАТУС ШЛЕЙФА №3", " СТАТУС ШЛЕЙФА №4", " ДАТЧИК ДОСТУПА",
+                                             " СТАТУС РИП", " СТАТУС ОИП", " РЕЖИМ ОХРАНЫ",
+                                             " КОНФИГУРАЦИЯ SA1 (1 .. 8)", " КОНФИГУРАЦИЯ SA2 (1 .. 8)", " "};
+inline const QStringList kGrid2TitlesV102 = {" ВЫХОД АСПТ1", " ВЫХОД АСПТ2", " ВЫХОД АСПТ3", " ВЫХОД АСПТ4",
+                                             " ВЫХОД ПЦН \"НОРМА\"", " ВЫХОД ПЦН \"ВНИМАНИЕ\"",
+                                             " ВЫХОД ПЦН \"ТРЕВОГА\"", " ВЫХОД \"ОПОВЕЩЕНИЕ\"", " ", " ", " ", " "};
+inline const QString kGridBlankValue = QStringLiteral("  "); // the rows without a title
+
+// Edition V.1.02: exchange log and status bar
+inline const QString kErrorsTimeOut = QStringLiteral("ОШИБКИ_TO = ");
+inline const QString kErrorsCrc = QStringLiteral("ОШИБКИ_CRC = ");
+// Appended to "   : ОШИБКА." by the exception code of the reply
+inline QString exceptionText(uint8_t code) {
+  switch (code) {
+  case 1:
+    return QStringLiteral(" - [ILLEGAL FUNCTION]");
+  case 2:
+    return QStringLiteral(" - [ILLEGAL DATA ADDRESS]");
+  case 3:
+    return QStringLiteral(" - [ILLEGAL DATA VALUE]");
+  case 4:
+    return QStringLiteral(" - [SLAVE DEVICE FALUIRE]");
+  case 7:
+    return QStringLiteral(" - [NEGATIVE ACKNOWLEDGE]");
+  default:
+    return QStringLiteral(" - [UNKNOWN ERROR]");
+  }
+}
 
 // Line speeds by speed index 0..7
 inline const QStringList kSpeeds = {QStringLiteral("1200"),  QStringLiteral("2400"),  QStringLiteral("4800"),

@@ -1,6 +1,7 @@
 #include "common/format.h"
 #include "common/texts.h"
 #include "link/modbus_link.h"
+#include "link/pc_speed.h"
 
 namespace tavir {
 
@@ -110,8 +111,7 @@ void ModbusLink::setDevicePanel(const QString& prefix, const QString& address) {
 void ModbusLink::selectPcSpeed(uint8_t baudCode) {
   s_.PcBaudCode = baudCode;
   v_.events.pcSpeedChanged(baudCode);
-  v_.panels.setPanel(1, text::kBaudRatePrefix + text::speedText(baudCode));
-  port_.setBaudRate(text::speedOf(baudCode));
+  ApplyPcSpeed(v_.panels, port_, baudCode);
 }
 
 void ModbusLink::OnAddressWritten() {

@@ -1,5 +1,6 @@
 #include "common/register_map.h"
 #include "link/modbus_link.h"
+#include "link/parked_command.h"
 
 namespace tavir {
 
@@ -8,13 +9,9 @@ int ModbusLink::BeginCommand(Handler self) {
     timerProgramm_->setEnabled(false);
     timerProgramm_->setInterval(20);
     if (timerRx_->enabled()) {
-      // Park the click; the end of the awaited transaction replays it, once:
-      // a replay that returns before reaching the gate (a search started in
-      // between) must not keep repeating the click every 20 ms.
-      timerWait_->setOnTimer([this, self = std::move(self)] {
-        timerWait_->setEnabled(false);
-        self();
-      });
+      // Park the click; the end of the awaited transaction replays it
+      // (a search started in between may make it return before the gate).
+      ParkOnTimer(*timerWait_, std::move(self));
       s_.CommandDeferred = 1;
       return 1;
     }

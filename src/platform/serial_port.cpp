@@ -61,12 +61,20 @@ bool SerialPort::write(const uint8_t* data, int count, QString* error) {
 int SerialPort::read(uint8_t* buffer, int max) {
   const int n = std::min<int>(max, static_cast<int>(completed_.size()));
   if (n > 0) std::memcpy(buffer, completed_.constData(), static_cast<size_t>(n));
-  completed_.clear();
+  if (delivery_ == Delivery::Chunks)
+    completed_.remove(0, n);
+  else
+    completed_.clear();
   return n;
 }
 
 void SerialPort::bytesArrived(const QByteArray& bytes) {
   if (!open_ || bytes.isEmpty()) return; // a closed port hears nothing
+  if (delivery_ == Delivery::Chunks) {
+    completed_.append(bytes);
+    if (onRxChar) onRxChar();
+    return;
+  }
   pending_.append(bytes);
   // Bytes enough for a whole read complete it at once, as often as they do;
   // what is left waits for more bytes or for the line to fall silent.

@@ -1,7 +1,10 @@
 // The serial port as the link uses it: one port, 8N1, no flow control, DTR and
-// RTS off. Reception follows the rule the link is built on: one read asks for
-// up to N bytes and completes when N bytes have come or the line has been
-// silent for 150 ms; the receive event is raised when a read has completed.
+// RTS off. Reception follows one of two rules. By default, the one the V1.03
+// link is built on: one read asks for up to N bytes and completes when N bytes
+// have come or the line has been silent for 150 ms; the receive event is
+// raised when a read has completed. In chunk delivery the event is raised for
+// every chunk as it comes off the line, and the receiver judges for itself
+// where a reply ends.
 #pragma once
 #include "platform/timer.h"
 
@@ -17,8 +20,12 @@ class SerialPort {
 public:
   static constexpr int kReadIntervalTimeoutMs = 150;
 
+  enum class Delivery { CompletedReads, Chunks };
+
   explicit SerialPort(TimerFactory& timers);
   virtual ~SerialPort();
+
+  void setDelivery(Delivery delivery) { delivery_ = delivery; }
 
   void setPortName(const QString& name); // an open port is reopened under the new name
   QString portName() const { return portName_; }
@@ -34,10 +41,15 @@ public:
 
   // How many bytes one read asks for; asked afresh whenever bytes come in.
   void setReadLimit(std::function<int()> limit) { readLimit_ = std::move(limit); }
-  // Raised once per completed read; the handler takes the bytes with read().
+  // Raised once per completed read, or per chunk in chunk delivery; the
+  // handler takes the bytes with read().
   std::function<void()> onRxChar;
-  // Takes up to max bytes of the completed read; returns how many.
+  // Completed reads: takes up to max bytes of the completed read, and the
+  // rest of it is gone. Chunks: takes up to max of the bytes received and not
+  // yet taken; the rest waits for the next read. Returns how many.
   int read(uint8_t* buffer, int max);
+  // Bytes a read would take now.
+  int available() const { return static_cast<int>(completed_.size()); }
 
 protected:
   virtual bool doOpen(QString* error) = 0;
@@ -53,6 +65,7 @@ private:
   QString portName_ = QStringLiteral("COM1");
   int baudRate_ = 9600;
   bool open_ = false;
+  Delivery delivery_ = Delivery::CompletedReads;
   std::function<int()> readLimit_;
   QByteArray pending_;   // bytes of the read in progress
   QByteArray completed_; // bytes of the last completed read, not yet taken

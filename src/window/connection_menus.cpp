@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "window/address_box.h"
 #include "window/control_names.h"
 #include "common/format.h"
 #include "common/texts.h"
@@ -29,16 +30,6 @@ namespace tavir {
 
 namespace {
 
-QSpinBox* makeAddressBox(QWidget* parent, const QString& objectName, QRect geometry) {
-  auto* box = new QSpinBox(parent);
-  box->setObjectName(objectName);
-  box->setRange(1, 247); // three digits at most, and a value set from code is brought into range
-  box->setValue(247);
-  box->setAlignment(Qt::AlignCenter);
-  box->setGeometry(geometry);
-  return box;
-}
-
 QLabel* makeLabel(QWidget* parent, const QString& objectName, const QString& caption, QRect geometry) {
   auto* label = new QLabel(caption, parent);
   label->setObjectName(objectName);
@@ -50,7 +41,9 @@ QLabel* makeLabel(QWidget* parent, const QString& objectName, const QString& cap
 
 } // namespace
 
-ConnectionMenus::ConnectionMenus(TForm1& form) : form_(form) {
+ConnectionMenus::ConnectionMenus(TForm1& form)
+    : portMenu_(std::make_unique<PortMenu>(form, *form.PORT1, form.ComPort1(), form.panels())),
+      PortMenuItems(portMenu_->PortMenuItems), form_(form) {
   comportsFolder = QDir::currentPath();
   buildGroup();
   connectMenus();
@@ -81,8 +74,8 @@ void ConnectionMenus::buildGroup() {
   TeSpinEdit1 = makeAddressBox(TeGroupBox2, name::kCurrentAddress, {298, 40, 79, 21});
   // Spin buttons on the left, where the technicians expect them on this box.
   TeSpinEdit1->setLayoutDirection(Qt::RightToLeft);
-  TeSpinEdit1->installEventFilter(this);
   ignorePassingWheel(TeSpinEdit1); // nor the address the link talks to
+  new AddressEnterKey(TeSpinEdit1, [this] { TeSpinEdit1Change(); });
 
   BUTT_B1 = new QPushButton(text::kNewAddressButton, TeGroupBox2);
   BUTT_B1->setObjectName(QStringLiteral("BUTT_B1"));
@@ -133,8 +126,6 @@ bool ConnectionMenus::eventFilter(QObject* watched, QEvent* event) {
     TeMenuBar1MouseDown();
     return false; // the bar opens its menu as usual, over the fresh list
   }
-  if (watched == TeSpinEdit1 && event->type() == QEvent::KeyPress)
-    return TeSpinEdit1KeyPress(static_cast<QKeyEvent*>(event)->key());
   if (watched == TeSComboBox1 && event->type() == QEvent::KeyPress) {
     // Typing drops the list down and searches in it; only choosing an entry
     // there changes the speed, so a keystroke alone never writes to the panel.
@@ -153,22 +144,6 @@ bool ConnectionMenus::eventFilter(QObject* watched, QEvent* event) {
 
 void ConnectionMenus::TeMenuBar1MouseDown() { BuildPortMenu(); }
 
-void ConnectionMenus::freePortItems() {
-  for (QAction*& item : PortMenuItems) {
-    delete item; // also takes it out of the Port submenu
-    item = nullptr;
-  }
-}
-
-void ConnectionMenus::addPortItem(int slot, const QString& caption) {
-  auto* item = new QAction(&form_);
-  item->setText(caption);
-  item->setCheckable(true);
-  connect(item, &QAction::triggered, this, [this, item] { My(item); });
-  PortMenuItems[slot] = item;
-  form_.PORT1->addAction(item);
-}
-
 bool ConnectionMenus::fillFromFile(QString* error) {
   QFile file(QDir(comportsFolder).filePath(text::kPortsFile));
   if (!file.open(QIODevice::ReadOnly)) {
@@ -185,37 +160,11 @@ bool ConnectionMenus::fillFromFile(QString* error) {
     // The line as written, blanks included; only its line end goes.
     if (line.endsWith('\n')) line.chop(1);
     if (line.endsWith('\r')) line.chop(1);
-    addPortItem(count++, QString::fromLocal8Bit(line));
+    portMenu_->add(QString::fromLocal8Bit(line));
+    ++count;
   }
-  if (count > 0) choosePort();
+  if (count > 0) portMenu_->choose(PortMenu::Choice::InUseThenCom1ThenFirst);
   return true;
-}
-
-void ConnectionMenus::choosePort() {
-  // The port in use if listed, else COM1, else the first; the last of equal
-  // captions wins.
-  const QString current = form_.ComPort1().portName();
-  QAction* byName = nullptr;
-  QAction* com1 = nullptr;
-  for (QAction* item : PortMenuItems) {
-    if (!item) continue;
-    if (item->text() == current) byName = item;
-    if (item->text() == QLatin1String("COM1")) com1 = item;
-  }
-  QAction* chosen = byName ? byName : com1 ? com1 : PortMenuItems[0];
-  if (chosen) applyPort(chosen);
-}
-
-void ConnectionMenus::applyPort(QAction* item) {
-  for (QAction* a : form_.PORT1->actions()) a->setChecked(false);
-  item->setChecked(true);
-  SerialPort& port = form_.ComPort1();
-  const bool wasOpen = port.isOpen();
-  port.setPortName(item->text());
-  // An open port that cannot be reopened under the new name is left closed;
-  // the panel then goes on naming the port that last worked.
-  if (wasOpen && !port.isOpen()) return;
-  form_.panels().setPanel(0, item->text());
 }
 
 void ConnectionMenus::BuildPortMenu() {
@@ -223,10 +172,11 @@ void ConnectionMenus::BuildPortMenu() {
   QStringList names;
   QString error;
   if (form_.ports().list(&names)) {
-    freePortItems();
+    portMenu_->clear();
     if (!names.isEmpty()) {
-      for (int i = 0; i < names.size() && i < kPortSlots; ++i) addPortItem(i, names[i]);
-      choosePort();
+      for (const QString& name : names)
+        if (!portMenu_->add(name)) break;
+      portMenu_->choose(PortMenu::Choice::InUseThenCom1ThenFirst);
     } else if (!fillFromFile(&error)) {
       log.clear();
       log.setColor(LogColor::Blue);
@@ -237,7 +187,7 @@ void ConnectionMenus::BuildPortMenu() {
   log.clear();
   log.add(text::kPortListUnavailable);
   log.add(text::kPortListFromFile);
-  freePortItems();
+  portMenu_->clear();
   if (fillFromFile(&error)) {
     log.add(text::kOkLatin);
   } else {
@@ -246,7 +196,7 @@ void ConnectionMenus::BuildPortMenu() {
   }
 }
 
-void ConnectionMenus::My(QAction* sender) { applyPort(sender); }
+void ConnectionMenus::My(QAction* sender) { portMenu_->My(sender); }
 
 // ----------------------------------------------------------- line speeds
 
@@ -273,11 +223,6 @@ void ConnectionMenus::TeSpinEdit1Change() {
   panels.setPanel(2, text::kDeviceLatinA + FormatZeroPadded(s.DeviceAddress, 3) + QLatin1Char(';'));
   panels.setPanel(2, panels.panel(2) + text::kBaudField + text::speedText(s.BaudCode) + QLatin1Char(';'));
   TeLabel5->setText(text::kAddressLabelPrefix + FormatZeroPadded(s.DeviceAddress, 3));
-}
-
-bool ConnectionMenus::TeSpinEdit1KeyPress(int key) {
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) TeSpinEdit1Change();
-  return false;
 }
 
 // ----------------------------------------------------------- search

@@ -7,8 +7,11 @@
 #include <QObject>
 #include <QString>
 
+#include "window/port_menu.h"
+
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -24,7 +27,7 @@ class TForm1;
 class ConnectionMenus : public QObject {
   Q_OBJECT
 public:
-  static constexpr int kPortSlots = 32;
+  static constexpr int kPortSlots = PortMenu::kSlots;
   static constexpr int kPortsFileMaxLines = 10;
 
   explicit ConnectionMenus(TForm1& form);
@@ -49,9 +52,6 @@ public:
   void TeSComboBox1Change();
   void BUTT_B1Click();
   void TeSpinEdit1Change();
-  // True when the key was taken; Enter re-applies the box's address and the
-  // key still goes on to the box.
-  bool TeSpinEdit1KeyPress(int key);
 
   // Search
   void CustomItem5Click();
@@ -67,8 +67,12 @@ public:
   // from, unless a test points elsewhere.
   QString comportsFolder;
 
+private:
+  std::unique_ptr<PortMenu> portMenu_;
+
+public:
   // The run-time items of the Port submenu, slot i at position i.
-  std::array<QAction*, kPortSlots> PortMenuItems{};
+  std::array<QAction*, kPortSlots>& PortMenuItems;
 
   QGroupBox* TeGroupBox2 = nullptr;
   QLabel* TeLabel4 = nullptr;
@@ -89,11 +93,7 @@ private:
   void setSearchDelay(int index);
   void startSearch();
   void stopSearch();
-  void freePortItems();
-  void addPortItem(int slot, const QString& caption);
   bool fillFromFile(QString* error);
-  void choosePort();
-  void applyPort(QAction* item);
 
   TForm1& form_;
 };

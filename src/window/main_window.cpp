@@ -5,6 +5,8 @@
 #include "window/connection_menus.h"
 #include "window/control_names.h"
 #include "window/passing_wheel.h"
+#include "window/pc_speed_menu.h"
+#include "window/window_activation.h"
 #include "window/programming_tab.h"
 #include "window/status_tab.h"
 
@@ -122,6 +124,7 @@ TForm1::TForm1(WindowDeps deps, const EditionSetup& edition, QWidget* parent)
   sizeToText(TeMenuBar1, StatusPanelLabels[1], StatusPanelLabels[2]); // with every edition's menus on the bar
 
   connect(TePageControl1, &QTabWidget::currentChanged, this, &TForm1::onTabChanged);
+  new WindowActivation(this, [this] { FormActivate(); });
 }
 
 TForm1::~TForm1() {
@@ -198,12 +201,8 @@ void TForm1::buildMenus() {
   PORT1->setObjectName(QStringLiteral("PORT1"));
   CustomItem3 = CustomItem1->addMenu(text::kMenuBaudRate);
   CustomItem3->setObjectName(QStringLiteral("CustomItem3"));
-  for (int i = 0; i < name::kBaudItems.size(); ++i) {
-    QAction* a = CustomItem3->addAction(text::kSpeeds[i]);
-    a->setObjectName(name::kBaudItems[i]);
-    a->setCheckable(true);
-    BR.append(a);
-  }
+  pcSpeedMenu_ = new PcSpeedMenu(*CustomItem3, name::kBaudItems.size());
+  BR = pcSpeedMenu_->items;
 
   CustomItem4 = TeMenuBar1->addMenu(text::kMenuSearch);
   CustomItem4->setObjectName(name::kSearchMenu);
@@ -258,9 +257,7 @@ bool TForm1::HasWindowStyle() const { return scroll_->verticalScrollBarPolicy() 
 
 void TForm1::FormActivate() { TeMenuBar1->setFocus(); }
 
-void TForm1::UncheckBaudItems() {
-  for (QAction* item : BR) item->setChecked(false);
-}
+void TForm1::UncheckBaudItems() { pcSpeedMenu_->UncheckBaudItems(); }
 
 QWidget* TForm1::addPage(const QString& objectName, const QString& caption, std::function<void()> shown) {
   auto* page = new QWidget;
@@ -278,10 +275,7 @@ void TForm1::deviceAddressChanged(uint8_t address) {
   connectionMenus->TeLabel5->setText(text::kAddressLabelPrefix + FormatZeroPadded(address, 3));
 }
 
-void TForm1::pcSpeedChanged(uint8_t baudCode) {
-  UncheckBaudItems();
-  if (baudCode < BR.size()) BR[baudCode]->setChecked(true);
-}
+void TForm1::pcSpeedChanged(uint8_t baudCode) { pcSpeedMenu_->check(baudCode); }
 
 void TForm1::searchProgress(uint8_t address) { TeProgressBar1->setValue(address); }
 
@@ -306,11 +300,6 @@ void TForm1::sequenceEnded(uint8_t mode) {
   statusTab->BUTT_A1->setText(text::kRequestButton);
   statusTab->CB_X0->setEnabled(true);
   CustomItem5->setEnabled(true);
-}
-
-bool TForm1::event(QEvent* e) {
-  if (e->type() == QEvent::WindowActivate) FormActivate();
-  return QWidget::event(e);
 }
 
 void TForm1::onTabChanged(int index) {

@@ -33,6 +33,7 @@ namespace tavir {
 
 class StatusTab;
 class ProgrammingTab;
+class PcSpeedMenu;
 class ConnectionMenus;
 class PortList;
 
@@ -87,6 +88,7 @@ public:
   bool HasWindowStyle() const; // the vertical scroll bar is on
   int outerHeight() const;     // with the title bar and borders
   void UncheckBaudItems();
+  PcSpeedMenu* pcSpeedMenu() const { return pcSpeedMenu_; }
 
   // A page of the page control; shown runs each time it is brought to front.
   QWidget* addPage(const QString& objectName, const QString& caption, std::function<void()> shown = {});
@@ -126,9 +128,6 @@ public:
   // The exchange log's look, for a second log shown in its place.
   static QPlainTextEdit* makeLogMemo(QWidget* parent, const QString& name);
 
-protected:
-  bool event(QEvent* e) override;
-
 private:
   // What the link reports
   void deviceAddressChanged(uint8_t address) override;
@@ -145,6 +144,7 @@ private:
   WindowDeps deps_;
   LinkState state_;
   QScrollArea* scroll_ = nullptr;
+  PcSpeedMenu* pcSpeedMenu_ = nullptr;
   QWidget* client_ = nullptr;
   bool fitsToScreen_ = true;
   prog::Variant programmingVariant_;

@@ -3,11 +3,11 @@
 #include "common/texts.h"
 #include "window/control_names.h"
 #include "window/main_window.h"
+#include "window/status_grid.h"
 #include "common/register_map.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableWidget>
@@ -50,31 +50,6 @@ QCheckBox* makeCheck(QWidget* parent, const QString& name, const QString& captio
   c->setToolTip(hint);
   c->setGeometry(at);
   return c;
-}
-
-QTableWidget* makeGrid(QWidget* parent, const char* name, QPoint at, const int (&widths)[3]) {
-  auto* g = new QTableWidget(12, 3, parent);
-  g->setObjectName(QString::fromLatin1(name));
-  g->setGeometry(at.x(), at.y(), 353, 232);
-  g->horizontalHeader()->hide();
-  g->verticalHeader()->hide();
-  g->setSelectionBehavior(QAbstractItemView::SelectRows);
-  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  g->setWordWrap(false);
-  g->setTextElideMode(Qt::ElideNone);
-  g->setStyleSheet(QStringLiteral("QTableWidget { background: white; } QTableWidget::item { padding: 0px; }"));
-  for (int c = 0; c < 3; ++c) g->setColumnWidth(c, widths[c]);
-  for (int r = 0; r < 12; ++r) {
-    g->setRowHeight(r, 18);
-    for (int c = 0; c < 3; ++c) {
-      auto* item = new QTableWidgetItem;
-      if (c == 0) item->setBackground(QColor(0xD4, 0xD0, 0xC8)); // the fixed column
-      g->setItem(r, c, item);
-    }
-  }
-  return g;
 }
 
 } // namespace
@@ -123,8 +98,8 @@ void StatusTab::buildGroup() {
 }
 
 void StatusTab::buildGrids() {
-  StatusGrid_A = makeGrid(form_.TeTabSheet3, "StatusGrid_A", {17, 274}, {20, 141, 186});
-  StatusGrid_B = makeGrid(form_.TeTabSheet3, "StatusGrid_B", {378, 274}, {20, 193, 134});
+  StatusGrid_A = makeStatusGrid(form_.TeTabSheet3, QStringLiteral("StatusGrid_A"), {17, 274}, {20, 141, 186});
+  StatusGrid_B = makeStatusGrid(form_.TeTabSheet3, QStringLiteral("StatusGrid_B"), {378, 274}, {20, 193, 134});
 }
 
 void StatusTab::writeGridTitles() {

@@ -3,12 +3,14 @@
 // real controls and the real serial code, and saves a picture of the window.
 // For looking at the window on a machine without a screen.
 //
-//   tavir_window_grab --out shot.png [--address N] [--edition v103-01|v103]
+//   tavir_window_grab --out shot.png [--address N] [--edition v103-01|v102]
 //                     [--silent] step...
 // Steps: click:NAME (button, check box, menu item), tab:N, wait:MS,
 //        set:NAME=VALUE (spin box or list), port (pick the panel's port).
+#include "edition_v102/window_v102.h"
 #include "edition_v103/edition_v103.h"
 #include "edition_v103_01/edition_v103_01.h"
+#include "platform/recording_error_box.h"
 #include "platform/fixed_answer_question_box.h"
 #include "platform/fixed_port_list.h"
 #include "platform/qt_serial_port.h"
@@ -29,6 +31,8 @@
 #include <QThread>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 using namespace tavir;
 
@@ -43,15 +47,20 @@ void pump(int ms) {
   }
 }
 
-bool play(TForm1& form, const QString& step, const QString& portPath) {
+// Steps reach the controls by name, so they play on either edition's window.
+bool play(QWidget& form, const QString& step, const QString& portPath) {
   const QString verb = step.section(QLatin1Char(':'), 0, 0);
   const QString arg = step.section(QLatin1Char(':'), 1);
   if (verb == QLatin1String("wait")) {
     pump(arg.toInt());
   } else if (verb == QLatin1String("tab")) {
-    form.TePageControl1->setCurrentIndex(arg.toInt());
+    auto* pages = form.findChild<QTabWidget*>(QStringLiteral("TePageControl1"));
+    if (!pages) return false;
+    pages->setCurrentIndex(arg.toInt());
   } else if (verb == QLatin1String("port")) {
-    for (QAction* a : form.PORT1->actions())
+    auto* ports = form.findChild<QMenu*>(QStringLiteral("PORT1"));
+    if (!ports) return false;
+    for (QAction* a : ports->actions())
       if (a->text() == portPath) a->trigger();
   } else if (verb == QLatin1String("click")) {
     QObject* o = form.findChild<QObject*>(arg);
@@ -90,7 +99,8 @@ int main(int argc, char** argv) {
   const QCommandLineOption addressOpt(QStringLiteral("address"), QStringLiteral("Panel address."), QStringLiteral("n"),
                                       QStringLiteral("247"));
   const QCommandLineOption silentOpt(QStringLiteral("silent"), QStringLiteral("The panel never answers."));
-  const QCommandLineOption editionOpt(QStringLiteral("edition"), QStringLiteral("v103-01 or v103."),
+  const QCommandLineOption editionOpt(QStringLiteral("edition"),
+                                      QStringLiteral("v103-01 (Tavir_4i_103_01), v103 (tavir_4i_103) or v102 (Tavir_4i)."),
                                       QStringLiteral("name"), QStringLiteral("v103-01"));
   parser.addOptions({outOpt, addressOpt, silentOpt, editionOpt});
   parser.addPositionalArgument(QStringLiteral("steps"), QStringLiteral("click:NAME tab:N wait:MS set:NAME=V port"));
@@ -109,21 +119,38 @@ int main(int argc, char** argv) {
   QtTimerFactory timers;
   QtSerialPort port(timers);
   FixedAnswerQuestionBox question(true);
+  RecordingErrorBox errors;
   FixedPortList ports;
   ports.names = {QStringLiteral("COM1"), pty.slavePath()};
-  const bool v103 = parser.value(editionOpt) == QLatin1String("v103");
-  TForm1 form({timers, port, question, ports}, v103 ? editionV103() : editionV10301());
-  form.FormCreate();
-  form.show();
+  std::unique_ptr<QWidget> window;
+  std::function<QStringList()> logLines;
+  const QString edition = parser.value(editionOpt);
+  if (edition == QLatin1String("v102")) {
+    auto form = std::make_unique<v102::TForm1>(v102::WindowDeps{timers, port, errors, ports});
+    form->FormCreate();
+    logLines = [f = form.get()] { return f->log().lines(); };
+    window = std::move(form);
+  } else if (edition == QLatin1String("v103-01") || edition == QLatin1String("v103")) {
+    auto form = std::make_unique<TForm1>(WindowDeps{timers, port, question, ports},
+                                         edition == QLatin1String("v103") ? editionV103() : editionV10301());
+    form->FormCreate();
+    logLines = [f = form.get()] { return f->log().lines(); };
+    window = std::move(form);
+  } else {
+    std::fprintf(stderr, "unknown edition %s\n", qPrintable(edition));
+    return 1;
+  }
+  window->show();
   pump(100);
   for (const QString& step : parser.positionalArguments()) {
-    if (!play(form, step, pty.slavePath())) {
+    if (!play(*window, step, pty.slavePath())) {
       std::fprintf(stderr, "cannot play step %s\n", qPrintable(step));
       return 1;
     }
   }
   pump(100);
-  if (!form.grab().save(parser.value(outOpt))) return 1;
-  std::printf("%s\n", qPrintable(form.log().lines().join(QLatin1Char('\n'))));
+  if (!window->grab().save(parser.value(outOpt))) return 1;
+  std::printf("%s\n", qPrintable(logLines().join(QLatin1Char('\n'))));
+  for (const QString& message : errors.shown) std::printf("[box] %s\n", qPrintable(message));
   return 0;
 }

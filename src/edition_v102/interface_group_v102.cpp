@@ -1,0 +1,89 @@
+#include "edition_v102/interface_group_v102.h"
+
+#include "common/register_map.h"
+#include "common/texts.h"
+#include "edition_v102/window_v102.h"
+#include "link/frames.h"
+#include "window/address_box.h"
+#include "window/control_names.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace tavir::v102 {
+
+namespace {
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& caption, QPoint at) {
+  auto* label = new QLabel(caption, parent);
+  label->setObjectName(name);
+  label->move(at);
+  label->resize(std::max(120, label->sizeHint().width()), 16); // room for a three-digit address
+  return label;
+}
+} // namespace
+
+InterfaceGroup::InterfaceGroup(TForm1& form) : form_(form) {
+  TeGroupBox2 = new QGroupBox(text::kInterfaceGroup, form_.TeTabSheet1);
+  TeGroupBox2->setObjectName(QStringLiteral("TeGroupBox2"));
+  TeGroupBox2->setGeometry(8, 344, 719, 81);
+
+  TeLabel5 = makeLabel(TeGroupBox2, QStringLiteral("TeLabel5"), text::kLineSpeedLabelV102, {24, 22});
+  TeSComboBox1 = new QComboBox(TeGroupBox2);
+  TeSComboBox1->setObjectName(QStringLiteral("TeSComboBox1"));
+  TeSComboBox1->addItems(text::kSpeeds.mid(0, TForm1::kSpeeds));
+  TeSComboBox1->setCurrentIndex(speedShown_);
+  TeSComboBox1->setGeometry(24, 42, 120, 22);
+
+  TeLabel2 = makeLabel(TeGroupBox2, QStringLiteral("TeLabel2"), text::kAddressLabelPrefixV102 + QStringLiteral("247"),
+                       {300, 22});
+  TeSpinEdit1 = makeAddressBox(TeGroupBox2, name::kCurrentAddress, {300, 42, 79, 22});
+  TeLabel4 = makeLabel(TeGroupBox2, QStringLiteral("TeLabel4"), text::kAddressTo, {388, 45});
+  TeLabel4->resize(TeLabel4->sizeHint());
+  TeSpinEdit2 = makeAddressBox(TeGroupBox2, name::kNewAddress, {408, 42, 79, 22});
+  TeButton1 = new QPushButton(text::kNewAddressButton, TeGroupBox2);
+  TeButton1->setObjectName(QStringLiteral("TeButton1"));
+  TeButton1->setGeometry(498, 42, 100, 22);
+
+  // Only a user's pick writes to the panel; setting the index from code does not.
+  connect(TeSComboBox1, &QComboBox::activated, this, [this](int index) {
+    if (index == speedShown_) return;
+    speedShown_ = index;
+    TeSComboBox1Change();
+  });
+  connect(TeButton1, &QPushButton::clicked, this, [this] { TeButton1Click(); });
+  connect(TeSpinEdit1, &QSpinBox::valueChanged, this, [this] { TeSpinEdit1Change(); });
+  new AddressEnterKey(TeSpinEdit1, [this] { TeSpinEdit1Change(); });
+}
+
+void InterfaceGroup::TeSComboBox1Change() {
+  if (form_.link().BeginCommand([this] { TeSComboBox1Change(); })) return;
+  form_.link().SendWriteRegister(reg::kLineSpeed, static_cast<uint16_t>(TeSComboBox1->currentIndex() + 1));
+  form_.state().RequestKind = rkBaudWrite;
+}
+
+void InterfaceGroup::TeButton1Click() {
+  if (form_.link().BeginCommand([this] { TeButton1Click(); })) return;
+  // To the address the box shows, whatever was last made current.
+  LinkStateV102& s = form_.state();
+  BuildRequestFrame(s.TxBuffer.data(), static_cast<uint8_t>(TeSpinEdit1->value()), 0x06, reg::kSlaveAddress,
+                    static_cast<uint16_t>(TeSpinEdit2->value()));
+  form_.link().SendFrame(s.TxBuffer, kRequestFrameSize, 0);
+  s.RequestKind = rkAddressWrite;
+}
+
+void InterfaceGroup::TeSpinEdit1Change() {
+  LinkStateV102& s = form_.state();
+  s.DeviceAddress = static_cast<uint8_t>(TeSpinEdit1->value());
+  const QString address = QString::number(s.DeviceAddress);
+  if (s.CyclicPolling == 0) { // while polling, panel 2 counts errors
+    StatusPanels& panels = form_.panels();
+    panels.setPanel(2, text::kDeviceLatinA + address + QLatin1Char(';'));
+    panels.setPanel(2, panels.panel(2) + text::kBaudField + text::speedText(s.BaudCode));
+  }
+  TeLabel2->setText(text::kAddressLabelPrefixV102 + address);
+}
+
+} // namespace tavir::v102

@@ -1,0 +1,177 @@
+#include "edition_v102/link_v102.h"
+
+#include "common/texts.h"
+#include "link/crc.h"
+#include "link/frames.h"
+#include "link/parked_command.h"
+
+#include <algorithm>
+
+namespace tavir::v102 {
+
+namespace {
+constexpr int kBufferSize = LinkStateV102::kBufferSize;
+}
+
+LinkV102::LinkV102(LinkStateV102& state, TimerFactory& timers, SerialPort& port, Views views)
+    : s_(state), port_(port), v_(views), timer1_(timers.createTimer("Timer1", kTimer1Ms)),
+      timer2_(timers.createTimer("Timer2", kTimer2Ms)), timer7_(timers.createTimer("Timer7", kTimer7Ms)) {
+  timer1_->setOnTimer([this] { Timer1Timer(); });
+  port_.setDelivery(SerialPort::Delivery::Chunks);
+  port_.onRxChar = [this] { ComPort1RxChar(port_.available()); };
+}
+
+LinkV102::~LinkV102() { port_.onRxChar = nullptr; }
+
+bool LinkV102::CheckReplyCrc() const {
+  // Under three bytes there is no reply to speak of; over the buffer the
+  // reply was not kept whole.
+  if (s_.RxCount < 3 || s_.RxCount > kBufferSize) return false;
+  const int n = s_.RxCount - 2;
+  const uint16_t got = static_cast<uint16_t>(s_.RxBuffer[n] | s_.RxBuffer[n + 1] << 8);
+  return Crc16Modbus(s_.RxBuffer.data(), static_cast<uint16_t>(n)) == got;
+}
+
+bool LinkV102::SendFrame(Buffer frame, int length, uint16_t firstByteWait) {
+  length = std::clamp(length, 0, kBufferSize);
+  v_.log.setColor(LogColor::Red);
+  v_.log.clear();
+  v_.log.add(TxLogLine(frame.data(), length));
+  v_.log.add(text::kLogRx);
+  if (!port_.open() || !port_.write(frame.data(), length)) {
+    // No reply wait starts, so no time-out follows.
+    v_.log.setColor(LogColor::Blue);
+    v_.log.add(text::kPortOpenError + port_.portName());
+    v_.groups.setGroupsEnabled(true);
+    return false;
+  }
+  s_.ReplyTimeout = static_cast<uint16_t>(timer1_->interval());
+  if (firstByteWait != 0) timer1_->setInterval(firstByteWait);
+  timer1_->setEnabled(true); // already running (a reply awaited): it keeps counting
+  return true;
+}
+
+bool LinkV102::SendWriteRegister(uint16_t reg, uint32_t value) {
+  BuildRequestFrame(s_.TxBuffer.data(), s_.DeviceAddress, 0x06, reg, static_cast<uint16_t>(value));
+  return SendFrame(s_.TxBuffer, kRequestFrameSize, 0);
+}
+
+bool LinkV102::SendReadRegisters(uint16_t start, uint16_t count) {
+  BuildRequestFrame(s_.TxBuffer.data(), s_.DeviceAddress, 0x03, start, count);
+  return SendFrame(s_.TxBuffer, kRequestFrameSize, 0);
+}
+
+void LinkV102::ComPort1RxChar(int Count) {
+  timer1_->setEnabled(false);
+  timer1_->setInterval(s_.ReplyTimeout);
+  // The chunk passes through TxBuffer, a buffer's worth at a time. Bytes past
+  // the end of RxBuffer are counted but not kept: such a reply can never pass
+  // its CRC check, and nothing is ever written past either buffer.
+  for (int left = Count; left > 0;) {
+    const int n = port_.read(s_.TxBuffer.data(), std::min(left, kBufferSize));
+    if (n <= 0) break;
+    const int kept = std::min(n, kBufferSize - s_.RxWritePtr);
+    std::copy_n(s_.TxBuffer.begin(), kept, s_.RxBuffer.begin() + s_.RxWritePtr);
+    s_.RxWritePtr += kept;
+    s_.RxCount = std::min(s_.RxCount + n, kBufferSize + 1); // past the buffer, "too long" is all that counts
+    left -= n;
+  }
+  timer1_->setEnabled(true);
+}
+
+void LinkV102::Timer1Timer() {
+  timer1_->setEnabled(false);
+  timer1_->setInterval(s_.ReplyTimeout);
+  port_.close(); // late bytes of this reply are lost with it
+  v_.log.setColor(LogColor::Blue);
+
+  if (s_.RxCount == 0)
+    countFailure(text::kErrorsTimeOut, text::kTimeOut);
+  else if (CheckReplyCrc())
+    ShowReceivedFrame();
+  else
+    countFailure(text::kErrorsCrc, text::kCrcError);
+
+  s_.RxWritePtr = 0;
+  s_.RxCount = 0;
+  s_.RequestKind = rkStatus;
+
+  if (s_.ResumeAfterCommand == 1) {
+    s_.ResumeAfterCommand = 0;
+    s_.CyclicPolling = 1;
+  } else if (s_.ResumeAfterCommand == 2) {
+    s_.ResumeAfterCommand = 1; // the parked command goes next; polling after its reply
+  }
+  if (s_.CyclicPolling == 1) timer2_->setEnabled(true);
+  if (s_.CommandDeferred == 1) timer7_->setEnabled(true);
+}
+
+void LinkV102::countFailure(const QString& label, const QString& logLine) {
+  // While polling, failures are counted where the device line stands rather
+  // than written over the last exchange every 400 ms.
+  if (s_.CyclicPolling == 1) {
+    ++s_.ErrorCount;
+    v_.panels.setPanel(2, label + QString::number(s_.ErrorCount));
+  } else {
+    v_.log.add(logLine);
+  }
+  v_.groups.setGroupsEnabled(true);
+}
+
+void LinkV102::ShowReceivedFrame() {
+  DumpReceivedFrame(v_.log, s_.RxBuffer.data(), s_.RxCount);
+  DecodeReply();
+}
+
+void LinkV102::DecodeReply() {
+  const uint8_t function = s_.RxBuffer[1];
+  if (function == 0x83 || function == 0x86)
+    ShowExceptionText();
+  else if (decoder_)
+    decoder_(ReplyView{s_.RxBuffer.data(), s_.RxCount}, s_.RequestKind);
+  v_.groups.setGroupsEnabled(true);
+  s_.RequestKind = rkStatus;
+}
+
+void LinkV102::ShowExceptionText() { v_.log.add(text::kError + text::exceptionText(s_.RxBuffer[2])); }
+
+int LinkV102::BeginCommand(Handler self) {
+  if (s_.CyclicPolling == 1) {
+    timer2_->setEnabled(false);
+    s_.CyclicPolling = 0;
+    s_.ResumeAfterCommand = 1;
+    if (timer1_->enabled()) {
+      // A poll reply is awaited: the command follows it.
+      ParkOnTimer(*timer7_, std::move(self));
+      s_.CommandDeferred = 1;
+      s_.ResumeAfterCommand = 2;
+    } else {
+      s_.CommandDeferred = 0;
+    }
+  } else {
+    timer7_->setEnabled(false);
+    s_.CommandDeferred = 0;
+  }
+  v_.groups.setGroupsEnabled(false);
+  return s_.CommandDeferred;
+}
+
+int LinkV102::BeginTabCommand(Handler self) {
+  if (s_.CyclicPolling == 1) {
+    timer2_->setEnabled(false);
+    s_.CyclicPolling = 0;
+    s_.ResumeOnStatusTab = 1;
+    if (timer1_->enabled()) {
+      ParkOnTimer(*timer7_, std::move(self));
+      s_.CommandDeferred = 1;
+      return 1;
+    }
+    s_.CommandDeferred = 0;
+    return 0;
+  }
+  timer7_->setEnabled(false);
+  s_.CommandDeferred = 0;
+  return 0;
+}
+
+} // namespace tavir::v102

@@ -1,0 +1,96 @@
+// The MODBUS-RTU master of edition V.1.02. A request goes out from TxBuffer;
+// the reply is gathered from the chunks the port hands over as they come, and
+// it is complete once the line has been silent for ReplyTimeout (Timer1). The
+// first chunk may be given longer (a first-byte wait). The end of every
+// transaction is judged in one place, Timer1Timer: time-out, CRC, dump and
+// decoding, and the errors of cyclic polling counted in status panel 2.
+//
+// Cyclic status polling (Timer2) is the only thing that runs in the
+// background. A command suspends it and it resumes 400 ms after the
+// command's own reply; a command clicked while a poll reply is awaited is
+// parked on Timer7 and replayed 50 ms after that reply. Nothing is queued.
+#pragma once
+#include "edition_v102/link_state_v102.h"
+#include "link/link_state.h"
+#include "link/link_views.h"
+#include "platform/serial_port.h"
+#include "platform/timer.h"
+
+#include <functional>
+#include <memory>
+
+namespace tavir::v102 {
+
+// The two groups a gated command disables until its transaction has ended:
+// "  УПРАВЛЕНИЕ  " and "  ПАРАМЕТРЫ ИНТЕРФЕЙСА  ".
+class CommandGroups {
+public:
+  virtual ~CommandGroups() = default;
+  virtual void setGroupsEnabled(bool enabled) = 0;
+};
+
+class LinkV102 {
+public:
+  using Buffer = LinkStateV102::Buffer;
+  using Handler = std::function<void()>;
+  // Called with every reply whose CRC is good, after its dump, with the kind
+  // its request was stored under. Exception replies are logged here instead.
+  using ReplyDecoder = std::function<void(const ReplyView& reply, uint8_t requestKind)>;
+
+  struct Views {
+    ExchangeLog& log;
+    StatusPanels& panels;
+    CommandGroups& groups;
+  };
+
+  static constexpr int kTimer1Ms = 200;
+  static constexpr int kTimer2Ms = 400;
+  static constexpr int kTimer7Ms = 50;
+
+  LinkV102(LinkStateV102& state, TimerFactory& timers, SerialPort& port, Views views);
+  ~LinkV102();
+
+  LinkStateV102& state() { return s_; }
+  SerialPort& ComPort1() { return port_; }
+  Timer& Timer1() { return *timer1_; } // reply wait and end-of-reply silence
+  Timer& Timer2() { return *timer2_; } // next cyclic status read; the window handles it
+  Timer& Timer7() { return *timer7_; } // replays a parked handler
+
+  // Sends the first length bytes of a complete frame (CRC included). A
+  // first-byte wait other than 0 gives the first chunk that long. False when
+  // the port could not be opened or written.
+  bool SendFrame(Buffer frame, int length, uint16_t firstByteWait);
+  // Function 06 to DeviceAddress; the low 16 bits of value are sent.
+  bool SendWriteRegister(uint16_t reg, uint32_t value);
+  // Function 03 to DeviceAddress.
+  bool SendReadRegisters(uint16_t start, uint16_t count);
+  bool CheckReplyCrc() const;
+
+  void ComPort1RxChar(int Count);
+  void Timer1Timer();
+  void ShowReceivedFrame();
+  void DecodeReply();
+  void ShowExceptionText();
+
+  // The gates, each returning 1 when the handler has been parked and must
+  // return at once. BeginCommand serves the status tab's commands and
+  // disables the two groups; BeginTabCommand serves the other tabs' shown
+  // handlers and leaves the groups alone.
+  int BeginCommand(Handler self);
+  int BeginTabCommand(Handler self);
+
+  void setReplyDecoder(ReplyDecoder decoder) { decoder_ = std::move(decoder); }
+
+private:
+  void countFailure(const QString& label, const QString& logLine);
+
+  LinkStateV102& s_;
+  SerialPort& port_;
+  Views v_;
+  std::unique_ptr<Timer> timer1_;
+  std::unique_ptr<Timer> timer2_;
+  std::unique_ptr<Timer> timer7_;
+  ReplyDecoder decoder_;
+};
+
+} // namespace tavir::v102

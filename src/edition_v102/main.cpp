@@ -1,0 +1,25 @@
+// Edition V.1.02: the earlier service tool with its own link, status and
+// interface commands.
+#include "edition_v102/window_v102.h"
+#include "platform/qt_error_box.h"
+#include "platform/qt_serial_port.h"
+#include "platform/qt_timer.h"
+#include "platform/system_port_list.h"
+
+#include <QApplication>
+#include <QScreen>
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  tavir::QtTimerFactory timers;
+  tavir::QtSerialPort port(timers);
+  tavir::QtErrorBox errors;
+  tavir::SystemPortList ports;
+  tavir::v102::TForm1 form({timers, port, errors, ports});
+  errors.setParent(&form);
+  form.FormCreate();
+  if (const QScreen* screen = form.screen()) // the window opens centred on the screen
+    form.move(screen->availableGeometry().center() - form.rect().center());
+  form.show();
+  return app.exec();
+}

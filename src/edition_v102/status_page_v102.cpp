@@ -1,0 +1,136 @@
+#include "edition_v102/status_page_v102.h"
+
+#include "common/register_map.h"
+#include "common/texts.h"
+#include "edition_v102/window_v102.h"
+#include "window/status_grid.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace tavir::v102 {
+
+namespace {
+
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption, QRect at) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(name);
+  b->setGeometry(at);
+  return b;
+}
+
+QCheckBox* makeCheck(QWidget* parent, const QString& name, const QString& caption, QRect at) {
+  auto* c = new QCheckBox(caption, parent);
+  c->setObjectName(name);
+  c->setGeometry(at);
+  return c;
+}
+
+} // namespace
+
+StatusPage::StatusPage(TForm1& form) : form_(form) {
+  buildGroup();
+  TeStringGrid1 = makeStatusGrid(form_.TeTabSheet1, QStringLiteral("TeStringGrid1"), {8, 106}, {20, 170, 169});
+  TeStringGrid2 = makeStatusGrid(form_.TeTabSheet1, QStringLiteral("TeStringGrid2"), {374, 106}, {20, 182, 169});
+  form_.link().Timer2().setOnTimer([this] { Timer2Timer(); });
+}
+
+void StatusPage::buildGroup() {
+  TeGroupBox5 = new QGroupBox(text::kControlGroup, form_.TeTabSheet1);
+  TeGroupBox5->setObjectName(QStringLiteral("TeGroupBox5"));
+  TeGroupBox5->setGeometry(8, 4, 719, 97);
+
+  TeCheckBox2 = makeCheck(TeGroupBox5, QStringLiteral("TeCheckBox2"), text::kCyclicV102, {14, 16, 100, 18});
+  QObject::connect(TeCheckBox2, &QCheckBox::toggled, [this] { TeCheckBox2Click(); });
+  TeButton11 = makeButton(TeGroupBox5, QStringLiteral("TeButton11"), text::kStatusButton, {14, 36, 100, 26});
+  TeButton11->setToolTip(text::kStatusButtonHint);
+  QObject::connect(TeButton11, &QPushButton::clicked, [this] { TeButton11Click(); });
+  TeButton14 = makeButton(TeGroupBox5, QStringLiteral("TeButton14"), text::kDeviceReset, {14, 64, 100, 26});
+  QObject::connect(TeButton14, &QPushButton::clicked, [this] { TeButton14Click(); });
+
+  // Four columns, one per loop: its heading over an "ВКЛ." and an "ОТКЛ." button.
+  const char* onNames[4] = {"TeButton7", "TeButton10", "TeButton12", "TeButton15"};
+  const char* offNames[4] = {"TeButton8", "TeButton9", "TeButton13", "TeButton16"};
+  for (int loop = 0; loop < 4; ++loop) {
+    const int left = 124 + 68 * loop;
+    auto* label = new QLabel(text::loopColumnCaption(loop + 1), TeGroupBox5);
+    label->setObjectName(QStringLiteral("Label%1").arg(4 + loop));
+    label->setGeometry(left, 16, 62, 16);
+    label->setAlignment(Qt::AlignCenter);
+    LoopLabels.append(label);
+    LoopOn.append(makeButton(TeGroupBox5, QString::fromLatin1(onNames[loop]), text::kLoopOn, {left, 36, 62, 26}));
+    LoopOff.append(makeButton(TeGroupBox5, QString::fromLatin1(offNames[loop]), text::kLoopOff, {left, 64, 62, 26}));
+  }
+  TeCheckBox1 = makeCheck(TeGroupBox5, QStringLiteral("TeCheckBox1"), text::kDisarmByCode, {400, 30, 150, 18});
+  TeCheckBox3 = makeCheck(TeGroupBox5, QStringLiteral("TeCheckBox3"), text::kDeviceReset, {400, 56, 150, 18});
+  TeButton2 = makeButton(TeGroupBox5, QStringLiteral("TeButton2"), text::kDiagnosticsButton, {556, 16, 153, 74});
+  QObject::connect(TeButton2, &QPushButton::clicked, [this] { TeButton2Click(); });
+}
+
+void StatusPage::writeGridTitles() {
+  auto fill = [](QTableWidget* grid, const QStringList& titles) {
+    for (int r = 0; r < 12; ++r) {
+      grid->item(r, 0)->setText(QStringLiteral("%1.").arg(r + 1));
+      grid->item(r, 1)->setText(titles[r]);
+      grid->item(r, 2)->setText(titles[r].trimmed().isEmpty() ? text::kGridBlankValue : text::kCellUnknownAtStart);
+    }
+  };
+  fill(TeStringGrid1, text::kGrid1TitlesV102);
+  fill(TeStringGrid2, text::kGrid2TitlesV102);
+}
+
+void StatusPage::TeButton11Click() {
+  LinkStateV102& s = form_.state();
+  LinkV102& link = form_.link();
+  if (TeButton11->text() == text::kRequestButtonStop) {
+    TeButton11->setText(text::kStatusButton);
+    TeCheckBox2->setEnabled(true);
+    link.Timer2().setEnabled(false);
+    s.CyclicPolling = 0;
+    // A stop is final: no command or tab left pending may bring polling back.
+    s.ResumeAfterCommand = 0;
+    s.ResumeOnStatusTab = 0;
+    return; // a poll reply still awaited is handled as usual
+  }
+  if (TeCheckBox2->isChecked()) {
+    TeCheckBox2->setEnabled(false);
+    TeButton11->setText(text::kRequestButtonStop);
+    s.CyclicPolling = 1;
+  }
+  link.SendReadRegisters(reg::kStatusBlockV102.first, reg::kStatusBlockV102.count);
+  s.RequestKind = rkStatus;
+}
+
+void StatusPage::Timer2Timer() {
+  form_.link().Timer2().setEnabled(false);
+  form_.link().SendReadRegisters(reg::kStatusBlockV102.first, reg::kStatusBlockV102.count);
+  form_.state().RequestKind = rkStatus;
+}
+
+void StatusPage::TeCheckBox2Click() {
+  if (TeCheckBox2->isChecked()) return;
+  // Polling is over (the box is disabled while it runs): the device line
+  // takes panel 2 back from the error counter, which starts again.
+  LinkStateV102& s = form_.state();
+  StatusPanels& panels = form_.panels();
+  panels.setPanel(2, text::kDeviceCyrillicA + QString::number(s.DeviceAddress) + QLatin1Char(';'));
+  panels.setPanel(2, panels.panel(2) + text::kBaudField + text::speedText(s.BaudCode));
+  s.ErrorCount = 0;
+}
+
+void StatusPage::TeButton14Click() {
+  if (form_.link().BeginCommand([this] { TeButton14Click(); })) return;
+  form_.link().SendWriteRegister(reg::kCommand, word::kDeviceReset);
+  form_.state().RequestKind = rkStatus;
+}
+
+void StatusPage::TeButton2Click() {
+  if (form_.link().BeginCommand([this] { TeButton2Click(); })) return;
+  form_.link().SendReadRegisters(reg::kDiagnosticsRead.first, reg::kDiagnosticsRead.count);
+  form_.state().RequestKind = rkDiagnostics;
+}
+
+} // namespace tavir::v102

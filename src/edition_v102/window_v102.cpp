@@ -1,0 +1,229 @@
+#include "edition_v102/window_v102.h"
+
+#include "common/texts.h"
+#include "edition_v102/interface_group_v102.h"
+#include "edition_v102/status_page_v102.h"
+#include "link/pc_speed.h"
+#include "window/control_names.h"
+#include "window/main_window.h"
+#include "window/pc_speed_menu.h"
+#include "window/window_activation.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTabWidget>
+
+namespace tavir::v102 {
+
+TForm1::TForm1(WindowDeps deps, QWidget* parent) : QWidget(parent), deps_(deps) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(text::kCaptionV102);
+  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+  setFixedSize(kClientWidth, kClientHeight);
+  buildClient();
+
+  log_ = std::make_unique<MemoLog>(TeMemo1);
+  log_->setColor(LogColor::Navy);
+  panels_ = std::make_unique<LabelPanels>(StatusPanelLabels);
+  panels_->setPanel(1, text::kBaudRatePrefix + text::speedText(3));
+  panels_->setPanel(2, text::kStartDevicePanel);
+  link_ = std::make_unique<LinkV102>(state_, deps_.timers, deps_.port, LinkV102::Views{*log_, *panels_, *this});
+  portMenu = std::make_unique<PortMenu>(*this, *PORT1, deps_.port, *panels_);
+
+  statusPage = std::make_unique<StatusPage>(*this);
+  interfaceGroup = std::make_unique<InterfaceGroup>(*this);
+
+  connect(TePageControl1, &QTabWidget::currentChanged, this, &TForm1::onTabChanged);
+  TeMenuBar1->installEventFilter(this);
+  TeMemo1->viewport()->installEventFilter(this);
+  new WindowActivation(this, [this] { FormActivate(); });
+}
+
+TForm1::~TForm1() {
+  interfaceGroup.reset();
+  statusPage.reset();
+  link_.reset(); // stops the timers before the controls they touch go away
+  deps_.port.close();
+}
+
+void TForm1::buildClient() {
+  TeMenuBar1 = new QMenuBar(this);
+  TeMenuBar1->setObjectName(name::kMenuBar);
+  buildMenus();
+  TeMenuBar1->setGeometry(0, 0, kClientWidth, 22);
+
+  TeGroupBox1 = new QGroupBox(this);
+  TeGroupBox1->setObjectName(QStringLiteral("TeGroupBox1"));
+  TeGroupBox1->setGeometry(0, 22, 761, 585);
+
+  TePageControl1 = new QTabWidget(TeGroupBox1);
+  TePageControl1->setObjectName(name::kPageControl);
+  TePageControl1->setGeometry(8, 4, 745, 474);
+  const QString captions[4] = {text::kTabStatus, text::kTabProgramming, text::kTabEncryptor, text::kTabLoopCalibration};
+  QWidget** sheets[4] = {&TeTabSheet1, &TeTabSheet2, &TeTabSheet3, &TeTabSheet4};
+  for (int i = 0; i < 4; ++i) {
+    *sheets[i] = new QWidget;
+    (*sheets[i])->setObjectName(QStringLiteral("TeTabSheet%1").arg(i + 1));
+    TePageControl1->addTab(*sheets[i], captions[i]);
+  }
+  Frame21 = new QWidget(TeTabSheet2);
+  Frame21->setObjectName(QStringLiteral("Frame21"));
+  Frame21->setGeometry(0, 0, 741, 448);
+  // The calibration page stays shut in this edition, its frame with it.
+  Frame61 = new QWidget(TeTabSheet4);
+  Frame61->setObjectName(QStringLiteral("Frame61"));
+  Frame61->setGeometry(0, 0, 741, 448);
+  Frame61->setEnabled(false);
+  TePageControl1->setTabEnabled(3, false);
+
+  TeMemo1 = tavir::TForm1::makeLogMemo(TeGroupBox1, name::kLog);
+  TeMemo1->setGeometry(8, 484, 745, 89);
+
+  StatusBar1 = new QStatusBar(this);
+  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+  StatusBar1->setSizeGripEnabled(false);
+  StatusBar1->setGeometry(0, kClientHeight - 21, kClientWidth, 21);
+  // The port and the PC speed centred; the device line takes the rest.
+  const int widths[3] = {50, 100, 0};
+  for (int i = 0; i < 3; ++i) {
+    auto* panel = new QLabel(StatusBar1);
+    panel->setObjectName(QStringLiteral("StatusBar1_Panel%1").arg(i));
+    if (widths[i]) panel->setFixedWidth(widths[i]);
+    panel->setAlignment(i < 2 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    StatusBar1->addWidget(panel, widths[i] ? 0 : 1);
+    StatusPanelLabels.append(panel);
+  }
+}
+
+void TForm1::buildMenus() {
+  CustomItem1 = TeMenuBar1->addMenu(text::kMenuConnection);
+  CustomItem1->setObjectName(name::kConnectionMenu);
+  PORT1 = CustomItem1->addMenu(text::kMenuPort);
+  PORT1->setObjectName(QStringLiteral("PORT1"));
+
+  CustomItem3 = CustomItem1->addMenu(text::kMenuBaudRate);
+  CustomItem3->setObjectName(QStringLiteral("CustomItem3"));
+  pcSpeedMenu_ = new PcSpeedMenu(*CustomItem3, kSpeeds);
+  pcSpeedMenu_->check(3);
+  connect(pcSpeedMenu_, &PcSpeedMenu::picked, this, &TForm1::baudItemClick);
+  BR = pcSpeedMenu_->items;
+
+  CustomItem2 = CustomItem1->addMenu(text::kMenuTimeOut);
+  CustomItem2->setObjectName(QStringLiteral("CustomItem2"));
+  for (int i = 0; i < text::kTimeOuts.size(); ++i) {
+    QAction* item = CustomItem2->addAction(text::kTimeOuts[i]);
+    item->setObjectName(QStringLiteral("TM_") + text::kTimeOuts[i]);
+    item->setCheckable(true);
+    item->setChecked(i == 1);
+    connect(item, &QAction::triggered, this, [this, i] { timeoutItemClick(i); });
+    TM.append(item);
+  }
+}
+
+void TForm1::FormCreate() {
+  state_.RxWritePtr = 0;
+  state_.RxCount = 0;
+  state_.DeviceAddress = 247;
+  state_.BaudCode = 3;
+  state_.ReplyTimeout = LinkV102::kTimer1Ms;
+  state_.CyclicPolling = 0;
+  BuildPortMenu(PortMenu::Choice::Com1ThenFirst);
+  statusPage->writeGridTitles();
+  TePageControl1->setCurrentIndex(0);
+}
+
+void TForm1::FormActivate() { TeMenuBar1->setFocus(); }
+
+void TForm1::BuildPortMenu(PortMenu::Choice how) {
+  QStringList names;
+  if (!deps_.ports.list(&names)) {
+    deps_.errors.showError(text::kNoPortsInRegistry);
+    return; // the menu keeps what it had
+  }
+  portMenu->clear();
+  for (const QString& name : names)
+    if (!portMenu->add(name)) break;
+  portMenu->choose(how);
+}
+
+void TForm1::TeMenuBar1MouseDown() { BuildPortMenu(PortMenu::Choice::InUseThenCom1ThenFirst); }
+
+void TForm1::TeMemo1MouseDown() { TeMenuBar1->setFocus(); }
+
+void TForm1::UncheckBaudItems() { pcSpeedMenu_->UncheckBaudItems(); }
+
+void TForm1::UncheckTimeoutItems() {
+  for (QAction* item : TM) item->setChecked(false);
+}
+
+void TForm1::baudItemClick(int code) {
+  UncheckBaudItems();
+  BR[code]->setChecked(true);
+  ApplyPcSpeed(*panels_, deps_.port, static_cast<uint8_t>(code));
+}
+
+void TForm1::timeoutItemClick(int index) {
+  UncheckTimeoutItems();
+  TM[index]->setChecked(true);
+  const int ms = text::kTimeOuts[index].toInt();
+  link_->Timer1().setInterval(ms); // a reply awaited now waits the new time from here
+  state_.ReplyTimeout = static_cast<uint16_t>(ms);
+}
+
+void TForm1::TeTabSheet1Show() {
+  if (state_.ResumeOnStatusTab != 1) return;
+  state_.ResumeOnStatusTab = 0;
+  state_.CyclicPolling = 1;
+  link_->Timer2().setEnabled(true);
+}
+
+// Showing any other tab suspends cyclic polling: its page has the line to
+// itself. A page's own requests go out once its gate lets them.
+void TForm1::TeTabSheet2Show() { link_->BeginTabCommand([this] { TeTabSheet2Show(); }); }
+
+void TForm1::TeTabSheet3Show() { link_->BeginTabCommand([this] { TeTabSheet3Show(); }); }
+
+void TForm1::TeTabSheet4Show() { link_->BeginTabCommand([this] { TeTabSheet4Show(); }); }
+
+void TForm1::onTabChanged(int index) {
+  switch (index) {
+  case 0:
+    TeTabSheet1Show();
+    break;
+  case 1:
+    TeTabSheet2Show();
+    break;
+  case 2:
+    TeTabSheet3Show();
+    break;
+  case 3:
+    TeTabSheet4Show();
+    break;
+  default:
+    break;
+  }
+}
+
+void TForm1::setGroupsEnabled(bool enabled) {
+  statusPage->TeGroupBox5->setEnabled(enabled);
+  interfaceGroup->TeGroupBox2->setEnabled(enabled);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+  if (press && watched == TeMenuBar1) TeMenuBar1MouseDown(); // the bar then opens its menu over the fresh list
+  if (press && watched == TeMemo1->viewport()) TeMemo1MouseDown();
+  return QWidget::eventFilter(watched, event);
+}
+
+} // namespace tavir::v102
