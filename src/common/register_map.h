@@ -72,6 +72,9 @@ inline constexpr Block kParameterBlock{0, 69};
 inline constexpr Block kSpecialBlock{0, 74};
 inline constexpr Block kDelayBlock{40, 4};
 inline constexpr Block kProbe{0, 1};
+// The special block is taken from this many bytes on: a panel without
+// register 73 answers with registers 0..72 only.
+inline constexpr uint8_t kSpecialBlockLeastBytes = 146;
 
 // Device types (register 0, taken as a whole 16-bit value)
 inline constexpr uint16_t kType0001 = 8;  // -00/-01: four loops, 12 V
