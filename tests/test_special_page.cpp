@@ -13,6 +13,10 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTabWidget>
 
 using namespace tavir;
@@ -793,4 +797,50 @@ TEST(SpecialDelays, EventsThatWriteNothingLeaveTheBarWhereItStood) {
   EXPECT_EQ(rig.label("TeLabel10"), " 30 сек.");
   rig.settle();
   EXPECT_EQ(rig.wire(), QStringList({kBlockRead}));
+}
+
+namespace {
+// Where a part of a scroll bar is, as the style draws it.
+QPoint partOf(QScrollBar* bar, QStyle::SubControl part) {
+  QStyleOptionSlider opt;
+  opt.initFrom(bar);
+  opt.orientation = bar->orientation();
+  opt.minimum = bar->minimum();
+  opt.maximum = bar->maximum();
+  opt.sliderPosition = bar->sliderPosition();
+  opt.sliderValue = bar->value();
+  opt.singleStep = bar->singleStep();
+  opt.pageStep = bar->pageStep();
+  opt.upsideDown = bar->invertedAppearance();
+  return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar).center();
+}
+void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+  QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+} // namespace
+
+TEST(SpecialDelays, WithTheMouseAnArrowClickWritesOnceAndADragOnRelease) {
+  SpecialRig rig;
+  rig.form.show();
+  rig.showPageAndRead();
+  rig.port.written.clear();
+  QScrollBar* bar = rig.bar(1);
+
+  const QPoint arrow = partOf(bar, QStyle::SC_ScrollBarAddLine);
+  mouse(bar, QEvent::MouseButtonPress, arrow, Qt::LeftButton);
+  mouse(bar, QEvent::MouseButtonRelease, arrow, Qt::NoButton);
+  EXPECT_EQ(rig.wire(), QStringList({writeFrame(40, 3)}));
+  rig.settle();
+
+  const QPoint thumb = partOf(bar, QStyle::SC_ScrollBarSlider);
+  const QPoint end = partOf(bar, QStyle::SC_ScrollBarAddLine);
+  mouse(bar, QEvent::MouseButtonPress, thumb, Qt::LeftButton);
+  for (int x = thumb.x(); x <= end.x(); x += 10) mouse(bar, QEvent::MouseMove, {x, thumb.y()}, Qt::LeftButton);
+  EXPECT_EQ(rig.wire().size(), 1);
+  EXPECT_EQ(rig.label("TeLabel2"), "180 сек.");
+  mouse(bar, QEvent::MouseButtonRelease, {end.x(), thumb.y()}, Qt::NoButton);
+  EXPECT_EQ(rig.wire(), QStringList({writeFrame(40, 3), writeFrame(40, 17)}));
+  rig.settle();
+  EXPECT_EQ(rig.sim.registers[40], 17);
 }
