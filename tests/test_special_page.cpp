@@ -18,6 +18,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTabWidget>
+#include <QWheelEvent>
 
 using namespace tavir;
 using namespace tavir::test;
@@ -843,4 +844,24 @@ TEST(SpecialDelays, WithTheMouseAnArrowClickWritesOnceAndADragOnRelease) {
   EXPECT_EQ(rig.wire(), QStringList({writeFrame(40, 3), writeFrame(40, 17)}));
   rig.settle();
   EXPECT_EQ(rig.sim.registers[40], 17);
+}
+
+TEST(SpecialDelays, AWheelPassingOverABarOrTheFieldChangesNothing) {
+  SpecialRig rig;
+  rig.form.show();
+  rig.showPageAndRead();
+  rig.port.written.clear();
+  rig.field()->setValue(500);
+  for (QWidget* w : {static_cast<QWidget*>(rig.bar(1)), static_cast<QWidget*>(rig.field())}) {
+    for (int delta : {-120, 120}) {
+      QWheelEvent wheel(w->rect().center(), w->mapToGlobal(w->rect().center()), QPoint(), QPoint(0, delta),
+                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(w, &wheel);
+    }
+  }
+  rig.settle();
+  EXPECT_EQ(rig.bar(1)->value(), 2);
+  EXPECT_EQ(rig.label("TeLabel2"), " 30 сек.");
+  EXPECT_EQ(rig.field()->value(), 500);
+  EXPECT_TRUE(rig.wire().isEmpty());
 }

@@ -3,6 +3,7 @@
 #include "common/register_map.h"
 #include "common/texts.h"
 #include "window/main_window.h"
+#include "window/passing_wheel.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -40,6 +41,7 @@ DelayBars::DelayBars(TForm1& form, QWidget* parent, const Layout& layout)
     bar->setSingleStep(1);
     bar->setPageStep(1);
     bar->setContextMenuPolicy(Qt::PreventContextMenu); // its menu would move the bar without an event
+    ignorePassingWheel(bar); // scrolling the page past a bar must not write a delay
     // The toolkit's scroll actions and thumb release, turned into the scroll
     // codes the handler knows.
     QObject::connect(bar, &QScrollBar::actionTriggered, context_.get(), [this, i](int action) { onAction(i, action); });
@@ -81,7 +83,8 @@ void DelayBars::onAction(int bar, int action) {
     code = kBottom;
     break;
   case QAbstractSlider::SliderMove:
-    // A move without the thumb held comes from the wheel: a line at a time.
+    // A move without the thumb held comes from the wheel (on a bar that has
+    // the focus): a line at a time.
     code = b->isSliderDown() ? kThumbTrack : (to < b->value() ? kLineUp : kLineDown);
     break;
   default:

@@ -3,6 +3,7 @@
 #include "common/register_map.h"
 #include "common/texts.h"
 #include "window/main_window.h"
+#include "window/passing_wheel.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -59,6 +60,7 @@ SetpointsGroup::SetpointsGroup(TForm1& form, QWidget* page) : form_(form), conte
   TeSpinEdit3->setAlignment(Qt::AlignCenter);
   TeSpinEdit3->setToolTip(text::kSetpointFieldHint);
   if (auto* edit = TeSpinEdit3->findChild<QLineEdit*>()) edit->setMaxLength(4);
+  ignorePassingWheel(TeSpinEdit3); // nor the value a setpoint write would send
 
   auto button = [&](const char* name, const QString& caption, const QString& hint, QRect at) {
     auto* b = new QPushButton(caption, page);
