@@ -242,6 +242,20 @@ TEST(SimPanelWrites, ProtectedWritesNeedTheUnlockWordJustBefore) {
   }
 }
 
+TEST(SimPanelWrites, SetpointsTooNeedTheUnlockWord) {
+  for (int n : {80, 93, 97}) { // the first, one of variant -04's and the last setpoint
+    SCOPED_TRACE(n);
+    SimPanel panel;
+    const uint16_t before = panel.registers[n];
+    const QByteArray write = writeReq(247, static_cast<uint16_t>(n), 777);
+    EXPECT_EQ(ask(panel, write)[1], char(0x86));
+    EXPECT_EQ(panel.registers[n], before);
+    ask(panel, writeReq(247, reg::kUnlock, word::kUnlock));
+    EXPECT_EQ(ask(panel, write), write);
+    EXPECT_EQ(panel.registers[n], 777);
+  }
+}
+
 TEST(SimPanelWrites, FactoryResetRestoresTheFactoryStateAfterTheEcho) {
   SimPanel panel(reg::kType04);
   const SimPanel fresh(reg::kType04);

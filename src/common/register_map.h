@@ -75,6 +75,10 @@ inline constexpr Block kProbe{0, 1};
 inline constexpr Block kStatusBlockV102{0, 14}; // edition V.1.02 reads one register less
 inline constexpr Block kDiagnosticsRead{14, 1};
 
+// The special block is taken from this many bytes on: a panel without
+// register 73 answers with registers 0..72 only.
+inline constexpr uint8_t kSpecialBlockLeastBytes = 146;
+
 // Device types (register 0, taken as a whole 16-bit value)
 inline constexpr uint16_t kType0001 = 8;  // -00/-01: four loops, 12 V
 inline constexpr uint16_t kType0203 = 9;  // -02/-03: two loops, 12 V

@@ -264,6 +264,57 @@ inline QString exceptionText(uint8_t code) {
   }
 }
 
+// Special-programming page ("СПЕЦ.ПРОГР."): setpoints, ADC readings and loop
+// resistance, extinguishing delays, control matrix, power control
+inline const QString kSetpointGroup0003 = QStringLiteral("  ИСП. 00 - 03  ");
+inline const QString kSetpointGroup04 = QStringLiteral("  ИСП. 04  ");
+inline const QStringList kSetpointColumns = {QStringLiteral("ШПС - АКТИВ"), QStringLiteral("ШПС - ПАССИВ"),
+                                             QStringLiteral("РИП")};
+// The setpoint buttons' captions, RB_01/RC_01 .. RB_09/RC_09: the loop
+// resistance (for the supply channel, the voltage) a setpoint stands for.
+inline const QStringList kSetpointCaptions = {
+    QStringLiteral("0,410 кОм"), QStringLiteral("1,450 кОм"), QStringLiteral("3,000 кОм"),
+    QStringLiteral("8,600 кОм"), QStringLiteral("0,325 кОм"), QStringLiteral("0,975 кОм"),
+    QStringLiteral("2,025 кОм"), QStringLiteral("9,600 кОм"), QStringLiteral("10 В")};
+inline const QString kSetpointFieldHint = QStringLiteral("  УСТАВКА (ЧТЕНИЕ/ЗАПИСЬ)  ");
+inline const QString kSetpointRead = QStringLiteral("ПРОЧИТАТЬ");
+inline const QString kSetpointReadHint = QStringLiteral("  ПРОЧИТАТЬ УСТАВКУ ЗОНЫ ШС/АКБ  ");
+inline const QString kSetpointWrite = QStringLiteral("ЗАПИСАТЬ");
+inline const QString kSetpointWriteHint = QStringLiteral("  ЗАПИСАТЬ УСТАВКУ ЗОНЫ ШС/АКБ  ");
+inline const QString kAdcGroup = QStringLiteral("  АЦП  ");
+inline QString adcLoopCaption(int loop) { return QStringLiteral("ШПС%1").arg(loop); }
+inline QString adcLoopHint(int loop) { return QStringLiteral("  ЧТЕНИЕ ДАННЫХ АЦП ШС%1  ").arg(loop); }
+inline const QString kAdcSupply = QStringLiteral("РИП");
+inline const QString kAdcSupplyHint = QStringLiteral("  ЧТЕНИЕ ДАННЫХ АЦП КАНАЛА КОНТРОЛЯ АКБ  ");
+inline const QString kResistancePrefix = QStringLiteral("   : R=");
+inline const QString kResistanceUnit = QStringLiteral("кОм");
+inline const QString kResistanceAbove10 = QStringLiteral("   : R>10кОм");
+inline const QString kAsptGroup = QStringLiteral("  АСПТ  ");
+inline const QString kDelayGroup = QStringLiteral("  ЗАДЕРЖКА ВЫХОДОВ АСПТ  ");
+inline const QString kDelayHeading = QStringLiteral("ЗАДЕРЖКА");
+inline QString delayRowCaption(int output) { return QStringLiteral("АСПТ%1:").arg(output); }
+inline QString delayHint(int output) { return QStringLiteral("  НЕСТАНДАРТНАЯ ЗАДЕРЖКА АСПТ-%1  ").arg(output); }
+inline const QString kSeconds = QStringLiteral(" сек.");
+inline const QString kMatrixGroup = QStringLiteral("  МАТРИЦА УПРАВЛЕНИЯ АСПТ  ");
+inline const QString kMatrixCorner = QStringLiteral("ПОЖАР :");
+inline QString matrixLoop(int loop) { return QStringLiteral("ШС%1").arg(loop); }
+inline QString matrixOutput(int output) { return QStringLiteral("АСПТ%1").arg(output); }
+inline QString matrixHint(int loop, int output) {
+  return QStringLiteral("  ШС%1(ПЖ.) -> ВКЛ. АСПТ-%2  ").arg(loop).arg(output);
+}
+inline const QString kOutputLock = QStringLiteral("   БЛОКИРОВКА ПОЖАРНЫХ ВЫХОДОВ АСПТ");
+inline const QString kOutputLockHint =
+    QStringLiteral("  БЛОКИРОВКА РАЗОМКНУТЫХ ВЫХОДОВ АСПТ ПО ФАКТУ ЗАМЫКАНИЯ ЛЮБОГО ИЗ ВЫХОДОВ АСПТ  ");
+inline const QString kPowerGroup = QStringLiteral("  КОНТРОЛЬ ПИТАНИЯ  ");
+inline const QString kPowerMains = QStringLiteral("ВХОД <СЕТЬ>");
+inline const QString kPowerMainsHint = QStringLiteral("  КОНТРОЛЬ НЕИСПРАВНОСТИ СЕТЕВОВОГО ВХОДА ПИТАНИЯ  ");
+inline const QString kPowerBattery = QStringLiteral("ВХОД <АКБ.>");
+inline const QString kPowerBatteryHint = QStringLiteral("  КОНТРОЛЬ НЕИСПРАВНОСТИ БАТАРЕЙНОГО ВХОДА ПИТАНИЯ  ");
+inline const QString kPowerUnlatched = QStringLiteral("ОТКЛЮЧЕНИЕ ФИКС. НЕИСПР.");
+inline const QString kPowerUnlatchedHint =
+    QStringLiteral("ОТКЛЮЧЕНИЕ ФИКСАЦИИ НЕИСПРАВНОСТЕЙ ПО ПИТАНИЮ С БЛОКИРОВКОЙ ЗВУК. СИГНАЛИЗАЦИИ "); // trailing blank
+inline const QString kSpecialSoundResetHint = QStringLiteral("  СБРОС ЗВУК.СИГНАЛИЗАЦИИ   "); // three blanks at the end
+
 // Line speeds by speed index 0..7
 inline const QStringList kSpeeds = {QStringLiteral("1200"),  QStringLiteral("2400"),  QStringLiteral("4800"),
                                     QStringLiteral("9600"),  QStringLiteral("14400"), QStringLiteral("19200"),

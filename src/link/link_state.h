@@ -48,6 +48,9 @@ enum RequestKindValue : uint8_t {
   rkDelayWrite = 40,
   rkDelayBlock = 41,
   rkSpecialBlock = 42,
+  // Edition V1.03-01: the matrix sequence's read of register 71, whose value
+  // the write step then changes by one bit.
+  rkMatrixValue = 43,
   rkBootloader = 200,
   rkSearchProbe = 254,
   rkFailed = 255,

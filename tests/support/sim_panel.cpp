@@ -194,6 +194,8 @@ QByteArray SimPanel::writeRegister(const QByteArray& req, std::function<void()>&
     after = [this, value] { baudCode_ = value; };
     break;
   default:
+    // Setpoints, like the device type, open only to the write after the unlock word.
+    if (n >= reg::kSetpointActive12V && n <= reg::kSetpointBattery24V && !unlocked_) return refused;
     break;
   }
   registers[n] = value;
