@@ -7,14 +7,14 @@
 
 namespace tavir {
 
-EditionSetup editionV10301() {
+EditionSetup editionV10301(OpenFileDialog& openDialog) {
   EditionSetup e;
   e.caption = text::kCaptionV10301;
   e.fitsToScreen = true;
   e.rules = [](LinkState&, StatusPanels&) { return std::make_unique<TransactionRulesV10301>(); };
   e.modules = {
       [](TForm1& form) { return std::make_unique<SpecialPage>(form); },
-      [](TForm1& form) { return std::make_unique<FirmwareUpgrade>(form); },
+      [&openDialog](TForm1& form) { return std::make_unique<FirmwareUpgrade>(form, openDialog); },
   };
   return e;
 }

@@ -4,10 +4,13 @@
 // For looking at the window on a machine without a screen.
 //
 //   tavir_window_grab --out shot.png [--address N] [--edition v103-01|v103]
-//                     [--silent] step...
+//                     [--silent] [--bootloader] [--open FILE] step...
+// --bootloader: the panel sits in its boot loader and takes firmware frames;
+// --open FILE: the open dialog accepts FILE (it cancels otherwise).
 // Steps: click:NAME (button, check box, menu item), tab:N, wait:MS,
 //        set:NAME=VALUE (spin box or list), port (pick the panel's port).
 #include "edition_v103_01/edition_v103_01.h"
+#include "platform/fixed_answer_file_dialog.h"
 #include "platform/fixed_answer_question_box.h"
 #include "platform/fixed_port_list.h"
 #include "platform/qt_serial_port.h"
@@ -22,6 +25,7 @@
 #include <QComboBox>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMenu>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -89,13 +93,17 @@ int main(int argc, char** argv) {
   const QCommandLineOption addressOpt(QStringLiteral("address"), QStringLiteral("Panel address."), QStringLiteral("n"),
                                       QStringLiteral("247"));
   const QCommandLineOption silentOpt(QStringLiteral("silent"), QStringLiteral("The panel never answers."));
-  parser.addOptions({outOpt, addressOpt, silentOpt});
+  const QCommandLineOption bootOpt(QStringLiteral("bootloader"), QStringLiteral("The panel is in its boot loader."));
+  const QCommandLineOption openOpt(QStringLiteral("open"), QStringLiteral("File the open dialog accepts."),
+                                   QStringLiteral("file"));
+  parser.addOptions({outOpt, addressOpt, silentOpt, bootOpt, openOpt});
   parser.addPositionalArgument(QStringLiteral("steps"), QStringLiteral("click:NAME tab:N wait:MS set:NAME=V port"));
   parser.process(app);
 
   SimPanel sim;
   sim.setAddress(static_cast<uint8_t>(parser.value(addressOpt).toInt()));
   if (parser.isSet(silentOpt)) sim.fault = SimPanel::Fault::Silent;
+  sim.inBootloader = parser.isSet(bootOpt);
   PtyPanel pty(sim);
   QString error;
   if (!pty.open(&error)) {
@@ -108,7 +116,9 @@ int main(int argc, char** argv) {
   FixedAnswerQuestionBox question(true);
   FixedPortList ports;
   ports.names = {QStringLiteral("COM1"), pty.slavePath()};
-  TForm1 form({timers, port, question, ports}, editionV10301());
+  FixedAnswerFileDialog openDialog;
+  if (parser.isSet(openOpt)) openDialog.answer = QFileInfo(parser.value(openOpt)).absoluteFilePath();
+  TForm1 form({timers, port, question, ports}, editionV10301(openDialog));
   form.FormCreate();
   form.show();
   pump(100);
