@@ -380,8 +380,9 @@ TEST(FirmwareUpgradePort, PcSpeedComesBackToTheCheckedItem) {
   }
 }
 
-// The transfer's failures as they were first specified: counted frame by
-// frame in status panel 2, the sixth in a row giving up.
+// The failure count on its own, without an image: whatever frame goes
+// unanswered while the transfer runs is counted in status panel 2, and the
+// sixth in a row gives up.
 TEST(FirmwareTransferFailures, SixthFailureInARowAborts) {
   WindowRig rig;
   rig.sim.fault = SimPanel::Fault::Silent;

@@ -16,7 +16,7 @@ BootloaderTransfer::BootloaderTransfer(ModbusLink& link, ExchangeLog& log, Statu
                             },
                             lmUpgrade});
   link_.setFailureHandler(lmUpgrade, [this](Failure) { ReportTransferError(); });
-  link_.setReplyInterceptor([this] { return HandleBootloaderAck() == rkFailed; });
+  link_.setReplyInterceptor([this] { return HandleBootloaderAck() == kAckTaken; });
 }
 
 void BootloaderTransfer::start(std::unique_ptr<FirmwareImage> image) {
@@ -80,7 +80,7 @@ uint8_t BootloaderTransfer::HandleBootloaderAck() {
   } else {
     complete();
   }
-  return rkFailed;
+  return kAckTaken;
 }
 
 void BootloaderTransfer::ReportTransferError() {

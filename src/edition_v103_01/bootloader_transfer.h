@@ -44,8 +44,9 @@ public:
   // The frame of UpgradeStep: flash pages 0..119, the file's EEPROM pages,
   // the closing EEPROM page, the end frame.
   bool SendUpgradeStepFrame();
-  // 255 when the reply was the acknowledgement of the frame outstanding and
-  // has been taken, 0 when the link is to handle the reply as it would.
+  // kAckTaken when the reply was the acknowledgement of the frame outstanding
+  // and has been taken, 0 when the link is to handle the reply as it would.
+  static constexpr uint8_t kAckTaken = 255;
   uint8_t HandleBootloaderAck();
   // A step failed: counted in status panel 2; the sixth in a row ends the transfer.
   void ReportTransferError();
