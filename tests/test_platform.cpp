@@ -1,6 +1,13 @@
 // The platform stand-ins' own rules, which the link is built on.
+#include "platform/qt_open_file_dialog.h"
 #include "platform/scripted_port.h"
 #include "platform/virtual_clock.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -121,4 +128,57 @@ TEST(VirtualTimers, DueTimersFireInTimeOrderAndTiesInArmingOrder) {
   clock.callAfter(20, [&] { order << "call"; });
   clock.advance(100);
   EXPECT_EQ(order, QStringList({"b", "call", "a", "c"}));
+}
+
+TEST(OpenDialog, FiltersAreWrittenTheToolkitsWay) {
+  struct Case {
+    QString filter;
+    QStringList names;
+  } cases[] = {
+      {"hex файлы|*.hex", {"hex файлы (*.hex)"}},
+      {"images|*.hex;*.bin|all|*.*", {"images (*.hex *.bin)", "all (*.*)"}},
+      {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(QtNameFilters(c.filter), c.names) << c.filter.toStdString();
+}
+
+// The Qt dialog, accepted or cancelled as it opens: a name left in its name
+// box comes back whole, whether such a file exists or not.
+TEST(OpenDialog, TheNameInTheBoxComesBackAsItStands) {
+  QTemporaryDir dir;
+  const OpenFileRequest request{"    OPEN", " -> ВЫБЕРИТЕ ФАЙЛ С ПРОШИВКОЙ...", "all|*.*|hex файлы|*.hex", 2, dir.path()};
+  for (const bool accept : {true, false}) {
+    SCOPED_TRACE(accept ? "accepted" : "cancelled");
+    QString title, filter, folder;
+    bool refusedToClose = false;
+    QTimer poke;
+    QObject::connect(&poke, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!box) return;
+      auto* shown = qobject_cast<QFileDialog*>(box);
+      if (!shown || !title.isEmpty()) {
+        refusedToClose = true; // a complaint, or still open after the first answer: give up
+        box->reject();
+        return;
+      }
+      title = shown->windowTitle();
+      filter = shown->selectedNameFilter();
+      folder = shown->directory().path();
+      // Answered from a call of its own: a complaint the answer brings up must
+      // not find this handler still running.
+      QTimer::singleShot(0, box, [box, accept] { accept ? box->accept() : box->reject(); });
+    });
+    poke.start(10);
+    QtOpenFileDialog dialog;
+    const std::optional<QString> chosen = dialog.execute(request);
+    EXPECT_FALSE(refusedToClose);
+    EXPECT_EQ(title, "    OPEN");
+    EXPECT_EQ(filter, "hex файлы (*.hex)");
+    EXPECT_EQ(QDir(folder), QDir(dir.path()));
+    if (accept) {
+      EXPECT_EQ(chosen, QDir(dir.path()).filePath(" -> ВЫБЕРИТЕ ФАЙЛ С ПРОШИВКОЙ..."));
+    } else {
+      EXPECT_EQ(chosen, std::nullopt);
+    }
+  }
 }

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSerialPort>
@@ -277,6 +278,66 @@ TEST(SimPanelWrites, FactoryResetRestoresTheFactoryStateAfterTheEcho) {
   EXPECT_EQ(panel.baudCode(), 4);
   EXPECT_EQ(panel.registers, fresh.registers); // device type back to what the board was made as
   EXPECT_EQ(show(ask(panel, writeReq(247, reg::kDeviceType, 8))), show(hex("F7 86 03 E2 53"))); // locked again
+}
+
+// ---------------------------------------------------------------------------
+// The boot loader
+
+namespace {
+QByteArray flashPage(int page, char fill = '\x11') { return SimPanel::withCrc(QByteArray(512, fill) + char(page)); }
+QByteArray eepromPage(int page, char fill = '\x22') { return SimPanel::withCrc(QByteArray(16, fill) + char(page)); }
+const char* const kEndFrame = "00 00 00 00 00 00 00 1B";
+const char* const kAck = "07 A5";
+} // namespace
+
+TEST(SimPanelBootloader, AcknowledgesGoodFramesInOrderAndDropsTheRest) {
+  SimPanel panel;
+  panel.inBootloader = true;
+  const auto answer = [&](const QByteArray& frame) { return show(ask(panel, frame)); };
+  QByteArray spoilt = flashPage(0);
+  spoilt[100] = 0;
+  struct Step {
+    const char* what;
+    QByteArray frame;
+    const char* answer;
+  } steps[] = {
+      {"a MODBUS request", readReq(247, 0, 15), ""},
+      {"flash page 1 before page 0", flashPage(1), ""},
+      {"flash page 0 spoilt on the line", spoilt, ""},
+      {"flash page 0", flashPage(0, '\x30'), kAck},
+      {"flash page 0 again", flashPage(0, '\x31'), kAck},
+      {"an EEPROM page before the flash is complete", eepromPage(0), ""},
+      {"the end frame before the flash is complete", hex(kEndFrame), ""},
+  };
+  for (const auto& s : steps) EXPECT_EQ(answer(s.frame), s.answer) << s.what;
+  for (int p = 1; p < 120; ++p) ASSERT_EQ(answer(flashPage(p, char(p))), kAck) << p;
+  EXPECT_EQ(answer(flashPage(120)), "") << "there is no page 120";
+  EXPECT_EQ(answer(eepromPage(128)), "") << "there is no EEPROM page 128";
+  EXPECT_EQ(answer(eepromPage(5, '\x55')), kAck);
+  EXPECT_EQ(answer(SimPanel::withCrc(hex("00 00 00 00 00 01"))), "") << "not the end frame";
+  EXPECT_FALSE(panel.bootloader.complete);
+  EXPECT_EQ(answer(hex(kEndFrame)), kAck);
+  EXPECT_TRUE(panel.bootloader.complete);
+
+  EXPECT_EQ(panel.bootloader.flash.left(512), QByteArray(512, '\x31')) << "the page sent last";
+  EXPECT_EQ(panel.bootloader.flash.mid(512 * 119, 512), QByteArray(512, char(119)));
+  EXPECT_EQ(panel.bootloader.eeprom.mid(80, 16), QByteArray(16, '\x55'));
+  EXPECT_EQ(panel.bootloader.eeprom.count('\xFF'), 2048 - 16) << "the rest of memory is erased";
+  EXPECT_EQ(panel.bootloader.eepromPagesTaken, QList<int>({5}));
+  EXPECT_EQ(panel.bootloader.refused.size(), 8);
+}
+
+TEST(SimPanelBootloader, ChosenFramesAreLostOrAnsweredWrongly) {
+  SimPanel panel;
+  panel.inBootloader = true;
+  panel.bootloader.silentFrames = {0};
+  panel.bootloader.wrongAnswers[1] = hex("A5 07");
+  EXPECT_EQ(show(ask(panel, flashPage(0, 'a'))), "");
+  EXPECT_EQ(show(ask(panel, flashPage(0, 'b'))), "A5 07");
+  EXPECT_EQ(panel.bootloader.flash.left(1), "\xFF") << "neither was taken";
+  EXPECT_EQ(show(ask(panel, flashPage(0, 'c'))), kAck);
+  EXPECT_EQ(panel.bootloader.flash.left(1), "c");
+  EXPECT_TRUE(panel.bootloader.refused.isEmpty()) << "the chosen ones are not refusals";
 }
 
 // ---------------------------------------------------------------------------
@@ -596,4 +657,34 @@ TEST(PtyPanel, QSerialPortOnTheLinkCanOpenAgainAndAgain) {
     EXPECT_EQ(show(got), show(hex(kStatusReply)));
     port.close();
   }
+}
+
+TEST(PtyPanel, BootLoaderFramesEndWhereTheLineFallsSilentAndCanBePaced) {
+  SimPanel panel;
+  panel.inBootloader = true;
+  tavir::PtyPanel pty(panel);
+  ASSERT_TRUE(pty.open());
+  const int fd = openRaw(pty.slavePath());
+  ASSERT_GE(fd, 0);
+  QByteArray got;
+  // A flash page in pieces, then the end of the flash and an EEPROM page at
+  // a line speed slow enough to measure.
+  const QByteArray page = flashPage(0);
+  ASSERT_EQ(::write(fd, page.constData(), 200), 200);
+  ASSERT_EQ(::write(fd, page.constData() + 200, page.size() - 200), page.size() - 200);
+  EXPECT_TRUE(spinUntil([&] { drain(fd, got); return got.size() >= 2; }));
+  EXPECT_EQ(show(got), kAck);
+  for (int p = 1; p < 120; ++p) ASSERT_TRUE(panel.bootloader.respond(flashPage(p)) == hex(kAck));
+
+  pty.lineBaud = 1200; // 19 bytes and the 2 of the answer: 175 ms
+  got.clear();
+  const QByteArray e = eepromPage(3);
+  QElapsedTimer sent;
+  sent.start();
+  ASSERT_EQ(::write(fd, e.constData(), e.size()), e.size());
+  EXPECT_TRUE(spinUntil([&] { drain(fd, got); return got.size() >= 2; }));
+  EXPECT_GE(sent.elapsed(), 170);
+  EXPECT_EQ(show(got), kAck);
+  EXPECT_EQ(panel.bootloader.eepromPagesTaken, QList<int>({3}));
+  ::close(fd);
 }

@@ -16,7 +16,7 @@ inline const QString kTxPrefix = QStringLiteral("TX : ");
 inline const QString kRxPrefix = QStringLiteral("RX : ");
 inline const QString kRxContinuation = QStringLiteral("     ");
 inline const QString kOk = QStringLiteral("   : ОК.");            // Cyrillic О and К
-inline const QString kOkLatin = QStringLiteral("   : OK.");        // Latin, port-list file branch
+inline const QString kOkLatin = QStringLiteral("   : OK.");        // Latin: port-list file branch, firmware upgrade done
 inline const QString kError = QStringLiteral("   : ОШИБКА.");
 inline const QString kCrcError = QStringLiteral("   : CRC ERROR.");
 inline const QString kTimeOut = QStringLiteral("   : TIME OUT.");
@@ -31,6 +31,18 @@ inline const QString kUpgradeNoAnswer = QStringLiteral("   : ERROR: Нет от�
 inline const QString kUpgradeRestartHint = QStringLiteral("   : ? -> Перезапустить прибор в режиме загрузчика;");
 inline const QString kUpgradePortHint = QStringLiteral("   :   -> Проверить настройки COM порта;");
 inline const QString kUpgradeErrors = QStringLiteral("UPGRADE PROCESS : ОШИБКИ -> ");
+
+// Firmware upgrade: the open dialog, the image file and the transfer's other ends
+inline const QString kUpgradeDialogTitle = QStringLiteral("    OPEN");
+inline const QString kUpgradeDialogFileName = QStringLiteral(" -> ВЫБЕРИТЕ ФАЙЛ С ПРОШИВКОЙ...");
+inline const QString kUpgradeDialogFilter = QStringLiteral("hex файлы|*.hex");
+inline const QString kUpgradeDownload = QStringLiteral("   : download firmware...");
+inline const QString kUpgradeBadFileSize = QStringLiteral("   : ОШИБКА: НЕВЕРНЫЙ РАЗМЕР ФАЙЛА.");
+// followed by the system's message and kUpgradeFileErrorEnd
+inline const QString kUpgradeFileError = QStringLiteral("   : ERROR - ");
+inline const QString kUpgradeFileErrorEnd = QStringLiteral(".");
+// followed by the port's name
+inline const QString kUpgradeStoppedPortError = QStringLiteral("   : ОСТАНОВЛЕНО - ОШИБКА ОТКРЫТИЯ ПОРТА ");
 
 // Status bar
 inline const QString kBaudRatePrefix = QStringLiteral("BaudRate = ");

@@ -14,7 +14,7 @@ EditionSetup editionV10301() {
   e.rules = [](LinkState&, StatusPanels&) { return std::make_unique<TransactionRulesV10301>(); };
   e.modules = {
       [](TForm1& form) { return std::make_unique<SpecialPage>(form); },
-      [](TForm1& form) { return std::make_unique<FirmwareUpgrade>(form); },
+      [](TForm1& form) { return std::make_unique<FirmwareUpgrade>(form, form.openDialog()); },
   };
   return e;
 }

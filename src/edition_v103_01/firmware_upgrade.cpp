@@ -1,9 +1,10 @@
 #include "edition_v103_01/firmware_upgrade.h"
 
-#include "common/format.h"
 #include "common/texts.h"
 #include "window/control_names.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QMenu>
 #include <QMenuBar>
@@ -13,41 +14,80 @@
 
 namespace tavir {
 
-FirmwareUpgrade::FirmwareUpgrade(TForm1& form) : form_(form) {
+namespace {
+QPlainTextEdit* makeUpgradeLog(TForm1& form) {
+  QPlainTextEdit* memo = TForm1::makeLogMemo(form.TeGroupBox1, name::kUpgradeLog);
+  memo->hide(); // shown in the log's place only while firmware goes out
+  memo->stackUnder(form.TeMemo1);
+  return memo;
+}
+} // namespace
+
+FirmwareUpgrade::FirmwareUpgrade(TForm1& form, OpenFileDialog& openDialog)
+    : TeMemo2(makeUpgradeLog(form)), form_(form), OpenDialog(openDialog),
+      upgradeLog_(std::make_unique<MemoLog>(TeMemo2)), transfer_(form.link(), form.log(), form.panels(), *this) {
   CustomItem2 = form.TeMenuBar1->addMenu(text::kMenuUpgrade);
   CustomItem2->setObjectName(name::kUpgradeMenu);
   CustomItem13 = CustomItem2->addAction(text::kMenuUpgradeFirmware);
   CustomItem13->setObjectName(QStringLiteral("CustomItem13"));
   CustomItem2->addSeparator();
-
-  TeMemo2 = TForm1::makeLogMemo(form.TeGroupBox1, name::kUpgradeLog);
-  TeMemo2->hide(); // shown in the log's place only while firmware goes out
-  TeMemo2->stackUnder(form.TeMemo1);
-
-  form.link().setFailureHandler(lmUpgrade, [this](Failure) { ReportTransferError(); });
+  QObject::connect(CustomItem13, &QAction::triggered, TeMemo2, [this] { CustomItem13Click(); });
 }
 
-void FirmwareUpgrade::ReportTransferError() {
-  LinkState& s = form_.state();
-  ++s.UpgradeErrorCount;
-  form_.panels().setPanel(2, text::kUpgradeErrors + FormatZeroPadded(s.UpgradeErrorCount, 2));
-  if (s.UpgradeErrorCount <= 5) return; // the step machine sends the frame again
-  form_.link().RestorePortBaud();
-  form_.TeProgressBar1->hide();
+void FirmwareUpgrade::CustomItem13Click() {
+  if (form_.state().LinkMode != lmIdle) return;
+  const std::optional<QString> path =
+      OpenDialog.execute({text::kUpgradeDialogTitle, text::kUpgradeDialogFileName, text::kUpgradeDialogFilter, 1,
+                          QCoreApplication::applicationDirPath()});
+  if (!path) return;
+
+  auto image = std::make_unique<FirmwareImage>();
+  const ImageLoadResult loaded = LoadFirmwareImage(*path, *image);
   ExchangeLog& log = form_.log();
-  log.setColor(LogColor::Blue);
-  log.clear();
-  log.add(text::kUpgradeHeader);
-  log.add(text::kUpgradeNoAnswer);
-  log.add(text::kUpgradeRestartHint);
-  log.add(text::kUpgradePortHint);
+  switch (loaded.outcome) {
+  case ImageLoad::CannotRead:
+    log.clear();
+    log.setColor(LogColor::Blue);
+    log.add(text::kUpgradeFileError + loaded.error + text::kUpgradeFileErrorEnd);
+    TeMemo2->hide();
+    return;
+  case ImageLoad::WrongSize:
+    log.clear();
+    log.setColor(LogColor::Blue);
+    log.add(text::kUpgradeDownload);
+    log.add(text::kUpgradeBadFileSize);
+    return;
+  case ImageLoad::Loaded:
+    transfer_.start(std::move(image));
+    return;
+  }
+}
+
+void FirmwareUpgrade::setControlsEnabled(bool on) {
+  form_.TePageControl1->setEnabled(on);
+  CustomItem2->menuAction()->setEnabled(on);
+  form_.CustomItem4->menuAction()->setEnabled(on);
+}
+
+void FirmwareUpgrade::transferStarted(int lastStep) {
+  form_.TeProgressBar1->setRange(0, lastStep);
+  form_.TeProgressBar1->setValue(1);
+  form_.TeProgressBar1->show();
+  setControlsEnabled(false);
+  form_.TeMemo1->hide();
+  upgradeLog_->setColor(LogColor::Blue);
+  upgradeLog_->clear();
+  upgradeLog_->add(text::kUpgradeDownload);
+  TeMemo2->show();
+}
+
+void FirmwareUpgrade::transferProgress(int step) { form_.TeProgressBar1->setValue(step); }
+
+void FirmwareUpgrade::transferEnded(TransferEnd) {
+  form_.TeProgressBar1->hide();
   form_.TeMemo1->show();
   TeMemo2->hide();
-  form_.TePageControl1->setEnabled(true);
-  CustomItem2->menuAction()->setEnabled(true);
-  form_.CustomItem4->menuAction()->setEnabled(true);
-  s.LinkMode = lmIdle;
-  form_.ComPort1().close();
+  setControlsEnabled(true);
 }
 
 } // namespace tavir

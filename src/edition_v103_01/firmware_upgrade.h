@@ -1,8 +1,13 @@
-// The "Upgrade" menu of edition V1.03-01 and the firmware transfer through
-// the panel's boot loader: its own log in place of the exchange log while it
-// runs, and its own handling of failed exchanges (retries, then an abort).
+// The "Upgrade" menu of edition V1.03-01: "Upgrade Firmware" asks for the
+// image file, reads it and hands it to the boot-loader transfer. While the
+// transfer runs its own log stands in the exchange log's place, a progress
+// bar counts the frames, and the tabs and the "Upgrade" and "Search" menus
+// are out of reach; "Connection" stays usable.
 #pragma once
+#include "edition_v103_01/bootloader_transfer.h"
+#include "platform/open_file_dialog.h"
 #include "window/main_window.h"
+#include "window/widget_views.h"
 
 class QAction;
 class QMenu;
@@ -10,20 +15,28 @@ class QPlainTextEdit;
 
 namespace tavir {
 
-class FirmwareUpgrade : public WindowModule {
+class FirmwareUpgrade : public WindowModule, private TransferEvents {
 public:
-  explicit FirmwareUpgrade(TForm1& form);
+  FirmwareUpgrade(TForm1& form, OpenFileDialog& openDialog);
 
-  // A boot-loader frame went unanswered or came back spoilt: counted, and
-  // the sixth in a row aborts the transfer.
-  void ReportTransferError();
+  void CustomItem13Click();
+
+  BootloaderTransfer& transfer() { return transfer_; }
 
   QMenu* CustomItem2 = nullptr; // Upgrade
   QAction* CustomItem13 = nullptr;
   QPlainTextEdit* TeMemo2 = nullptr;
 
 private:
+  void transferStarted(int lastStep) override;
+  void transferProgress(int step) override;
+  void transferEnded(TransferEnd how) override;
+  void setControlsEnabled(bool on);
+
   TForm1& form_;
+  OpenFileDialog& OpenDialog;
+  std::unique_ptr<MemoLog> upgradeLog_;
+  BootloaderTransfer transfer_;
 };
 
 } // namespace tavir

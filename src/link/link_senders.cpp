@@ -67,17 +67,22 @@ bool ModbusLink::SendReadRegisters(uint16_t first, uint16_t count) {
   return sendFrame(frame, kRequestFrameSize, expected, wait + extraDelayMs());
 }
 
-bool ModbusLink::sendFrame(const uint8_t* frame, int size, uint8_t expectedReply, int waitMs) {
+bool ModbusLink::sendFrame(const uint8_t* frame, int size, uint8_t expectedReply, int waitMs, FrameLog logged) {
   std::copy(frame, frame + size, s_.FrameBuffer.begin());
-  v_.log.setColor(LogColor::Red);
-  v_.log.clear();
-  v_.log.add(TxLogLine(frame, size));
-  v_.log.add(text::kLogRx);
+  const bool shown = logged == FrameLog::Shown;
+  if (shown) {
+    v_.log.setColor(LogColor::Red);
+    v_.log.clear();
+    v_.log.add(TxLogLine(frame, size));
+    v_.log.add(text::kLogRx);
+  }
 
   if (!port_.open() || !port_.write(s_.FrameBuffer.data(), size)) {
     port_.close();
-    v_.log.setColor(LogColor::Blue);
-    v_.log.add(text::kPortOpenError + port_.portName());
+    if (shown) {
+      v_.log.setColor(LogColor::Blue);
+      v_.log.add(text::kPortOpenError + port_.portName());
+    }
     if (s_.LinkMode != lmIdle) abandonSequence();
     return false;
   }

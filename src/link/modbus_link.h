@@ -71,7 +71,10 @@ public:
   // Frames with their reply wait; a raw frame for a protocol of its own.
   bool SendWriteRegister(uint16_t reg, uint16_t value);
   bool SendReadRegisters(uint16_t first, uint16_t count);
-  bool sendFrame(const uint8_t* frame, int size, uint8_t expectedReply, int waitMs);
+  // A quiet frame leaves the exchange log alone, its failure included: the
+  // protocol that sends it reports in its own way.
+  enum class FrameLog { Shown, Quiet };
+  bool sendFrame(const uint8_t* frame, int size, uint8_t expectedReply, int waitMs, FrameLog logged = FrameLog::Shown);
   bool CheckReplyCrc() const;
   static int replyWaitMs(uint8_t baudCode);
 

@@ -6,6 +6,7 @@
 #include "link/link_state.h"
 #include "link/modbus_link.h"
 #include "link/transaction_rules.h"
+#include "platform/open_file_dialog.h"
 #include "platform/question_box.h"
 #include "platform/serial_port.h"
 #include "platform/timer.h"
@@ -42,6 +43,7 @@ struct WindowDeps {
   SerialPort& port;
   QuestionBox& question;
   PortList& ports;
+  OpenFileDialog& openDialog;
 };
 
 class TForm1;
@@ -119,6 +121,7 @@ public:
   QList<QLabel*> StatusPanelLabels;
 
   PortList& ports() { return deps_.ports; }
+  OpenFileDialog& openDialog() { return deps_.openDialog; }
 
   // The tabs and menus, each with its own handlers.
   std::unique_ptr<StatusTab> statusTab;

@@ -1,5 +1,6 @@
 #include "window/program.h"
 
+#include "platform/qt_open_file_dialog.h"
 #include "platform/qt_question_box.h"
 #include "platform/qt_serial_port.h"
 #include "platform/qt_timer.h"
@@ -16,8 +17,10 @@ int RunProgram(int argc, char** argv, const std::function<EditionSetup()>& editi
   QtSerialPort port(timers);
   QtQuestionBox question;
   SystemPortList ports;
-  TForm1 form({timers, port, question, ports}, edition());
+  QtOpenFileDialog openDialog;
+  TForm1 form({timers, port, question, ports, openDialog}, edition());
   question.setParent(&form);
+  openDialog.setParent(&form);
   form.FormCreate();
   if (const QScreen* screen = form.screen()) // the window opens centred on the screen
     form.move(screen->availableGeometry().center() - QPoint(form.width() / 2, form.outerHeight() / 2));

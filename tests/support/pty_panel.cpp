@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <utility>
 #include <cstring>
 #include <fcntl.h>
 #include <pty.h>
@@ -50,11 +51,17 @@ bool PtyPanel::open(QString* error) {
   context_ = std::make_unique<QObject>();
   notifier_ = std::make_unique<QSocketNotifier>(masterFd_, QSocketNotifier::Read);
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, context_.get(), [this] { readable(); });
+  bootGap_ = std::make_unique<QTimer>();
+  bootGap_->setSingleShot(true);
+  bootGap_->setTimerType(Qt::PreciseTimer);
+  QObject::connect(bootGap_.get(), &QTimer::timeout, context_.get(), [this] { bootFrameEnded(); });
   return true;
 }
 
 void PtyPanel::close() {
   notifier_.reset();
+  bootGap_.reset();
+  bootFrame_.clear();
   context_.reset(); // cancels replies still waiting to go out
   if (masterFd_ >= 0) ::close(masterFd_);
   if (slaveFd_ >= 0) ::close(slaveFd_);
@@ -93,11 +100,11 @@ void PtyPanel::readable() {
   for (;;) {
     const ssize_t n = ::read(masterFd_, buf, sizeof buf);
     if (n > 0) {
-      panel_.feed(QByteArray(buf, static_cast<int>(n)), [this](const QByteArray& frame) {
-        auto pieces = std::make_shared<QList<ReplyPiece>>(panel_.respond(frame));
-        if (onExchange) onExchange(frame, *pieces);
-        if (!pieces->isEmpty()) sendFrom(pieces, 0);
-      });
+      const QByteArray bytes(buf, static_cast<int>(n));
+      if (panel_.inBootloader)
+        gatherBootFrame(bytes);
+      else
+        panel_.feed(bytes, [this](const QByteArray& frame) { answer(frame, panel_.respond(frame)); });
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -110,6 +117,31 @@ void PtyPanel::readable() {
     });
     return;
   }
+}
+
+void PtyPanel::answer(const QByteArray& frame, QList<ReplyPiece> pieces) {
+  auto shared = std::make_shared<QList<ReplyPiece>>(std::move(pieces));
+  if (onExchange) onExchange(frame, *shared);
+  if (!shared->isEmpty()) sendFrom(shared, 0);
+}
+
+void PtyPanel::gatherBootFrame(const QByteArray& bytes) {
+  if (bootFrame_.isEmpty()) bootFrameStart_.start();
+  bootFrame_.append(bytes);
+  bootGap_->start(bootFrameGapMs);
+}
+
+void PtyPanel::bootFrameEnded() {
+  const QByteArray frame = std::exchange(bootFrame_, {});
+  QList<ReplyPiece> pieces = panel_.respond(frame);
+  if (lineBaud > 0 && !pieces.isEmpty()) {
+    qsizetype replyBytes = 0;
+    for (const ReplyPiece& p : pieces) replyBytes += p.bytes.size();
+    const long long onLineMs = ((frame.size() + replyBytes) * 10 * 1000 + lineBaud / 2) / lineBaud;
+    const long long due = onLineMs - bootFrameStart_.elapsed();
+    if (due > 0) pieces.first().delayMs += static_cast<int>(due);
+  }
+  answer(frame, std::move(pieces));
 }
 
 void PtyPanel::sendFrom(std::shared_ptr<QList<ReplyPiece>> pieces, int index) {

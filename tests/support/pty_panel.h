@@ -5,6 +5,8 @@
 #pragma once
 #include "sim_panel.h"
 
+#include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 
 #include <functional>
@@ -12,6 +14,7 @@
 
 class QSocketNotifier;
 class QObject;
+class QTimer;
 
 namespace tavir {
 
@@ -37,8 +40,19 @@ public:
   // Told of every frame heard and the reply pieces scheduled for it.
   std::function<void(const QByteArray& request, const QList<ReplyPiece>& reply)> onExchange;
 
+  // Boot-loader frames have no one length: a frame is what came before the
+  // line fell silent for this long.
+  int bootFrameGapMs = 3;
+  // When set, a boot-loader answer waits out the time its frame and the
+  // answer itself take on a line at this speed (10 bits a byte), counted from
+  // the frame's first byte: the loader as slow as on a real line.
+  int lineBaud = 0;
+
 private:
   void readable();
+  void gatherBootFrame(const QByteArray& bytes);
+  void bootFrameEnded();
+  void answer(const QByteArray& frame, QList<ReplyPiece> pieces);
   void sendFrom(std::shared_ptr<QList<ReplyPiece>> pieces, int index);
   void writeAll(const QByteArray& bytes);
   void close();
@@ -50,6 +64,9 @@ private:
   QString linkPath_;
   std::unique_ptr<QObject> context_; // owns the pending reply timers
   std::unique_ptr<QSocketNotifier> notifier_;
+  std::unique_ptr<QTimer> bootGap_;
+  QByteArray bootFrame_;
+  QElapsedTimer bootFrameStart_;
 };
 
 } // namespace tavir

@@ -121,6 +121,11 @@ int SimPanel::baudOfCode(int code) {
 
 QList<ReplyPiece> SimPanel::respond(const QByteArray& req) {
   requests.append(req);
+  if (inBootloader) {
+    if (fault == Fault::Silent) return {};
+    const QByteArray answer = bootloader.respond(req);
+    return answer.isEmpty() ? QList<ReplyPiece>{} : split(answer);
+  }
   if (req.size() != kFrameSize || !crcOk(req)) return {};
   const uint8_t addr = static_cast<uint8_t>(req[0]);
   const bool broadcast = addr == 0;

@@ -9,6 +9,7 @@
 #include <QList>
 
 #include "common/register_map.h"
+#include "sim_bootloader.h"
 
 #include <array>
 #include <cstdint>
@@ -54,6 +55,11 @@ public:
 
   // Every frame handed to respond(), well-formed or not, in order.
   QList<QByteArray> requests;
+
+  // Restarted into its boot loader: frames go to the loader instead of the
+  // MODBUS slave, and the loader's answers are split and delayed like replies.
+  bool inBootloader = false;
+  SimBootloader bootloader;
 
   std::array<uint16_t, kRegisterCount> registers{};
   uint8_t address() const { return address_; }

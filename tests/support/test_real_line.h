@@ -1,6 +1,7 @@
 // The window on the real serial layer and real timers, for end-to-end tests
 // over a pseudo-terminal. Waits are bounded so a broken line fails, not hangs.
 #pragma once
+#include "platform/fixed_answer_file_dialog.h"
 #include "platform/fixed_port_list.h"
 #include "platform/qt_serial_port.h"
 #include "platform/qt_timer.h"
@@ -24,7 +25,7 @@ struct RealLineWindow {
   }
   // setup runs before the window's start-up (to choose the port list, say).
   explicit RealLineWindow(const std::function<void(RealLineWindow&)>& setup)
-      : port(timers), form({timers, port, question, ports}, editionV10301()) {
+      : port(timers), form({timers, port, question, ports, openDialog}, editionV10301()) {
     setup(*this);
     form.FormCreate();
   }
@@ -49,6 +50,7 @@ struct RealLineWindow {
   QtSerialPort port;
   FixedAnswerQuestionBox question{true};
   FixedPortList ports;
+  FixedAnswerFileDialog openDialog; // cancels unless a test gives it a file
   TForm1 form;
 };
 

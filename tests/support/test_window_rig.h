@@ -2,6 +2,7 @@
 // scripted port: tests click the real controls and read the log, grids and
 // status panels, and the exact frames on the wire.
 #pragma once
+#include "platform/fixed_answer_file_dialog.h"
 #include "platform/fixed_port_list.h"
 #include "platform/fixed_answer_question_box.h"
 #include "platform/scripted_port.h"
@@ -24,7 +25,7 @@ namespace tavir::test {
 
 struct WindowRig {
   explicit WindowRig(bool create = true, const EditionSetup& edition = editionV10301())
-      : port(clock), form({clock, port, question, ports}, edition), bridge(sim, port, clock) {
+      : port(clock), form({clock, port, question, ports, openDialog}, edition), bridge(sim, port, clock) {
     // A machine with one serial port: the start-up port list finds it and
     // neither reads nor reports a "comports.txt".
     ports.names = {QStringLiteral("COM1")};
@@ -68,6 +69,7 @@ struct WindowRig {
   ScriptedPort port;
   FixedAnswerQuestionBox question{true};
   FixedPortList ports;
+  FixedAnswerFileDialog openDialog; // cancels unless a test gives it a file
   TForm1 form;
   SimPanel sim;
   SimBridge bridge;

@@ -50,8 +50,10 @@ int main(int argc, char** argv) {
   const QCommandLineOption delayOpt(QStringLiteral("delay"), QStringLiteral("Reply delay in milliseconds."),
                                     QStringLiteral("ms"), QStringLiteral("0"));
   const QCommandLineOption silentOpt(QStringLiteral("silent"), QStringLiteral("Hear requests but never answer."));
+  const QCommandLineOption bootOpt(QStringLiteral("bootloader"),
+                                   QStringLiteral("Start in the boot loader and take a firmware image (19200 baud)."));
   const QCommandLineOption verboseOpt(QStringLiteral("verbose"), QStringLiteral("Print every request and reply in hex."));
-  parser.addOptions({linkOpt, addressOpt, typeOpt, delayOpt, silentOpt, verboseOpt});
+  parser.addOptions({linkOpt, addressOpt, typeOpt, delayOpt, silentOpt, bootOpt, verboseOpt});
   parser.process(app);
 
   bool ok = false;
@@ -75,6 +77,7 @@ int main(int argc, char** argv) {
   panel.setAddress(static_cast<uint8_t>(address));
   panel.replyDelayMs = delay;
   if (parser.isSet(silentOpt)) panel.fault = tavir::SimPanel::Fault::Silent;
+  panel.inBootloader = parser.isSet(bootOpt);
 
   tavir::PtyPanel pty(panel);
   QString error;
@@ -88,14 +91,21 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot create %s: %s\n", qPrintable(link), qPrintable(error));
     return 1;
   }
-  if (parser.isSet(verboseOpt)) {
-    pty.onExchange = [](const QByteArray& request, const QList<tavir::ReplyPiece>& reply) {
+  const bool verbose = parser.isSet(verboseOpt);
+  pty.onExchange = [&panel, verbose, wasComplete = false](const QByteArray& request,
+                                                          const QList<tavir::ReplyPiece>& reply) mutable {
+    if (verbose) {
       say(QStringLiteral("<- ") + hex(request));
       QByteArray whole;
       for (const auto& piece : reply) whole += piece.bytes;
       say(whole.isEmpty() ? QStringLiteral("-> (no reply)") : QStringLiteral("-> ") + hex(whole));
-    };
-  }
+    }
+    if (panel.bootloader.complete && !wasComplete) {
+      wasComplete = true;
+      say(QStringLiteral("boot loader: firmware image complete, EEPROM pages %1")
+              .arg(panel.bootloader.eepromPagesTaken.size()));
+    }
+  };
 
   // Quit through the event loop on SIGINT/SIGTERM so the link is removed.
   if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return 1;
@@ -109,7 +119,10 @@ int main(int argc, char** argv) {
 
   say(QStringLiteral("port: %1").arg(pty.slavePath()));
   if (!pty.linkPath().isEmpty()) say(QStringLiteral("link: %1").arg(pty.linkPath()));
-  say(QStringLiteral("address %1, device type %2, 9600 baud; Ctrl+C to stop").arg(address).arg(type));
+  if (panel.inBootloader)
+    say(QStringLiteral("boot loader, 19200 baud; Ctrl+C to stop"));
+  else
+    say(QStringLiteral("address %1, device type %2, 9600 baud; Ctrl+C to stop").arg(address).arg(type));
 
   const int rc = app.exec();
   pty.removeLink();

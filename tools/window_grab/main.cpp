@@ -3,13 +3,16 @@
 // real controls and the real serial code, and saves a picture of the window.
 // For looking at the window on a machine without a screen.
 //
-//   tavir_window_grab --out shot.png [--address N] [--edition v103-01|v102]
-//                     [--silent] step...
+//   tavir_window_grab --out shot.png [--address N] [--edition v103-01|v103|v102]
+//                     [--silent] [--bootloader] [--open FILE] step...
+// --bootloader: the panel sits in its boot loader and takes firmware frames;
+// --open FILE: the open dialog accepts FILE (it cancels otherwise).
 // Steps: click:NAME (button, check box, menu item), tab:N, wait:MS,
 //        set:NAME=VALUE (spin box or list), port (pick the panel's port).
 #include "edition_v102/window_v102.h"
 #include "edition_v103/edition_v103.h"
 #include "edition_v103_01/edition_v103_01.h"
+#include "platform/fixed_answer_file_dialog.h"
 #include "platform/recording_error_box.h"
 #include "platform/fixed_answer_question_box.h"
 #include "platform/fixed_port_list.h"
@@ -25,6 +28,7 @@
 #include <QComboBox>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMenu>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -102,13 +106,17 @@ int main(int argc, char** argv) {
   const QCommandLineOption editionOpt(QStringLiteral("edition"),
                                       QStringLiteral("v103-01 (Tavir_4i_103_01), v103 (tavir_4i_103) or v102 (Tavir_4i)."),
                                       QStringLiteral("name"), QStringLiteral("v103-01"));
-  parser.addOptions({outOpt, addressOpt, silentOpt, editionOpt});
+  const QCommandLineOption bootOpt(QStringLiteral("bootloader"), QStringLiteral("The panel is in its boot loader."));
+  const QCommandLineOption openOpt(QStringLiteral("open"), QStringLiteral("File the open dialog accepts."),
+                                   QStringLiteral("file"));
+  parser.addOptions({outOpt, addressOpt, silentOpt, editionOpt, bootOpt, openOpt});
   parser.addPositionalArgument(QStringLiteral("steps"), QStringLiteral("click:NAME tab:N wait:MS set:NAME=V port"));
   parser.process(app);
 
   SimPanel sim;
   sim.setAddress(static_cast<uint8_t>(parser.value(addressOpt).toInt()));
   if (parser.isSet(silentOpt)) sim.fault = SimPanel::Fault::Silent;
+  sim.inBootloader = parser.isSet(bootOpt);
   PtyPanel pty(sim);
   QString error;
   if (!pty.open(&error)) {
@@ -122,6 +130,8 @@ int main(int argc, char** argv) {
   RecordingErrorBox errors;
   FixedPortList ports;
   ports.names = {QStringLiteral("COM1"), pty.slavePath()};
+  FixedAnswerFileDialog openDialog;
+  if (parser.isSet(openOpt)) openDialog.answer = QFileInfo(parser.value(openOpt)).absoluteFilePath();
   std::unique_ptr<QWidget> window;
   std::function<QStringList()> logLines;
   const QString edition = parser.value(editionOpt);
@@ -131,7 +141,7 @@ int main(int argc, char** argv) {
     logLines = [f = form.get()] { return f->log().lines(); };
     window = std::move(form);
   } else if (edition == QLatin1String("v103-01") || edition == QLatin1String("v103")) {
-    auto form = std::make_unique<TForm1>(WindowDeps{timers, port, question, ports},
+    auto form = std::make_unique<TForm1>(WindowDeps{timers, port, question, ports, openDialog},
                                          edition == QLatin1String("v103") ? editionV103() : editionV10301());
     form->FormCreate();
     logLines = [f = form.get()] { return f->log().lines(); };
