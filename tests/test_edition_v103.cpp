@@ -7,6 +7,8 @@
 #include <QSpinBox>
 
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QScrollBar>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -168,4 +170,93 @@ TEST(EditionV103, TheErrorCountersShowWholeInPanel3) {
   ASSERT_EQ(panel->text(), "TimeOut Errors : 00001         CRC Errors : 00000");
   EXPECT_LE(panel->fontMetrics().horizontalAdvance(panel->text()), panel->contentsRect().width());
   EXPECT_LE(panel->geometry().right(), rig.form.StatusBar1->width());
+}
+
+// ---------------------------------------------------------------------------
+// The "КАЛИБРОВКА" page
+
+namespace {
+
+struct CalibrationRig : WindowRig {
+  CalibrationRig() : WindowRig(true, editionV103()) {}
+  void showPage() {
+    form.TePageControl1->setCurrentIndex(2);
+    finishExchange();
+  }
+  QScrollBar* bar(int n) { return find<QScrollBar>(QStringLiteral("TeScrollBar%1").arg(n)); }
+  QString label(const char* name) { return find<QLabel>(name)->text(); }
+};
+
+const char* const kDelayLabels[] = {"TeLabel2", "TeLabel6", "TeLabel8", "TeLabel10"};
+
+} // namespace
+
+TEST(CalibrationPageV103, ItsGroupsStandWhereThisEditionHasThem) {
+  CalibrationRig rig;
+  EXPECT_EQ(rig.form.TePageControl1->tabText(2), "КАЛИБРОВКА");
+  EXPECT_EQ(rig.find<QGroupBox>("TeGroupBox11")->geometry(), QRect(8, 152, 569, 121));
+  EXPECT_EQ(rig.find<QPushButton>("BUTT_K5")->geometry(), QRect(16, 73, 130, 30));
+  EXPECT_EQ(rig.find<QGroupBox>("TeGroupBox12")->geometry(), QRect(8, 312, 569, 129));
+  EXPECT_EQ(rig.find<QGroupBox>("TeGroupBox12")->parentWidget()->objectName(), "TeTabSheet6");
+  for (int n = 1; n <= 4; ++n) {
+    EXPECT_EQ(rig.bar(n)->geometry(), QRect(64, 24 * n, 329, 16)) << n;
+    EXPECT_EQ(rig.bar(n)->maximum(), 11) << n;
+    EXPECT_EQ(rig.label(kDelayLabels[n - 1]), " 10 сек.") << n;
+  }
+  EXPECT_FALSE(rig.find<QPushButton>("BUTT_K7")->isEnabled());
+  for (const char* absent : {"TeButton1", "TeButton3", "CB_E0", "CB_G0", "CB_F0", "TeGroupBox15"})
+    EXPECT_EQ(rig.form.findChild<QObject*>(absent), nullptr) << absent;
+}
+
+TEST(CalibrationPageV103, ShowingThePageReadsTheFourDelays) {
+  struct Case {
+    std::array<uint16_t, 4> codes;
+    std::array<int, 4> positions;
+    std::array<const char*, 4> labels;
+  } cases[] = {
+      {{0, 2, 11, 1}, {0, 2, 11, 1}, {" 10 сек.", " 30 сек.", "120 сек.", " 20 сек."}},
+      {{0, 25, 0, 0}, {0, 11, 0, 0}, {" 10 сек.", "  4 сек.", " 10 сек.", " 10 сек."}}, // 260 taken modulo 256
+  };
+  for (const auto& c : cases) {
+    CalibrationRig rig;
+    for (int i = 0; i < 4; ++i) rig.sim.registers[40 + i] = c.codes[i];
+    rig.showPage();
+    EXPECT_EQ(rig.wire(), QStringList({hex(SimPanel::request(247, 0x03, 40, 4))}));
+    EXPECT_EQ(rig.log().last(), "   : ОК.");
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(rig.bar(i + 1)->value(), c.positions[i]) << i;
+      EXPECT_EQ(rig.label(kDelayLabels[i]), c.labels[i]) << i;
+    }
+    EXPECT_EQ(rig.form.state().ParamsLoading, 0);
+  }
+}
+
+TEST(CalibrationPageV103, ADraggedBarRelabelsAndWritesOnRelease) {
+  CalibrationRig rig;
+  rig.showPage();
+  rig.port.written.clear();
+  QScrollBar* bar = rig.bar(2);
+  bar->setSliderDown(true);
+  bar->setSliderPosition(5);
+  EXPECT_EQ(rig.label("TeLabel6"), " 60 сек.");
+  EXPECT_TRUE(rig.wire().isEmpty());
+  bar->setSliderDown(false);
+  EXPECT_EQ(rig.wire(), QStringList({hex(SimPanel::request(247, 0x06, 41, 5))}));
+  rig.finishExchange();
+  EXPECT_EQ(rig.sim.registers[41], 5);
+}
+
+TEST(CalibrationPageV103, SetpointsAreReadNotWritten) {
+  CalibrationRig rig;
+  rig.showPage();
+  rig.port.written.clear();
+  rig.sim.registers[87] = 333;
+  rig.click("RB_05");
+  rig.click("BUTT_K6");
+  rig.finishExchange();
+  ASSERT_EQ(rig.wire().size(), 1);
+  EXPECT_EQ(rig.find<QSpinBox>("TeSpinEdit3")->value(), 333);
+  rig.click("BUTT_K7"); // disabled: nothing happens
+  rig.advance(1000);
+  EXPECT_EQ(rig.wire().size(), 1);
 }

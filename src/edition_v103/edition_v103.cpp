@@ -2,6 +2,7 @@
 
 #include "common/register_map.h"
 #include "common/texts.h"
+#include "edition_v103/calibration_page.h"
 #include "edition_v103/hints_v103.h"
 #include "edition_v103/status_extras_v103.h"
 #include "edition_v103/transaction_rules_v103.h"
@@ -18,6 +19,7 @@ EditionSetup editionV103() {
   e.programming.readButton = QRect(387, 473, 190, 33);
   e.modules = {
       [](TForm1& form) { return std::make_unique<StatusExtrasV103>(form); },
+      [](TForm1& form) { return std::make_unique<CalibrationPage>(form); },
       // Last: it sees every control the others made.
       [](TForm1& form) { return std::make_unique<HintsV103>(form); },
   };
