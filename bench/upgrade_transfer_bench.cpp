@@ -14,6 +14,7 @@
 #include "platform/fixed_answer_file_dialog.h"
 #include "platform/fixed_answer_question_box.h"
 #include "platform/fixed_port_list.h"
+#include "platform/recording_error_box.h"
 #include "platform/qt_serial_port.h"
 #include "platform/qt_timer.h"
 #include "pty_panel.h"
@@ -70,8 +71,9 @@ int main(int argc, char** argv) {
   FixedPortList ports;
   ports.names = {pty.slavePath()};
   FixedAnswerFileDialog openDialog;
+  RecordingErrorBox errors;
   openDialog.answer = file.path;
-  TForm1 form({timers, port, question, ports, openDialog}, editionV10301());
+  TForm1 form({timers, port, question, ports, openDialog, errors}, editionV10301());
   form.FormCreate();
   port.setPortName(pty.slavePath());
 

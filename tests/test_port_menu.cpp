@@ -31,7 +31,9 @@ QString missingFileLine() {
 
 // The window before start-up, with its own folder for "comports.txt".
 struct PortMenuRig : WindowRig {
-  PortMenuRig() : WindowRig(false) { form.connectionMenus->comportsFolder = dir.path(); }
+  explicit PortMenuRig(const EditionSetup& edition = editionV10301()) : WindowRig(false, edition) {
+    form.connectionMenus->comportsFolder = dir.path();
+  }
   void writePortsFile(const QByteArray& content) {
     QFile f(QDir(dir.path()).filePath("comports.txt"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -235,4 +237,56 @@ TEST(SystemPorts, VirtualPortsFollowTheKernelsByFullPath) {
   ASSERT_GE(names.size(), 2);
   EXPECT_EQ(names.mid(names.size() - 2),
             QStringList({announced.filePath("ttyTAVIR2"), announced.filePath("ttyTAVIR10")}));
+}
+
+// Edition V1.03 fills the menu from the system's list alone at start, with an
+// error box when the list cannot be had, and rebuilds it without a word in
+// the log on every press of the menu bar.
+TEST(PortMenuV103, StartsFromTheSystemListAloneAndRebuildsQuietly) {
+  struct Case {
+    const char* what;
+    bool available;
+    QStringList names;
+    QStringList errorBoxes;
+    QStringList itemsAtStart;
+    QStringList itemsAfterPress;
+    int checkedAfterPress;
+  } cases[] = {
+      {"no list: the box once, an empty menu, then the file", false, {}, {"Нет данных в реестре о доступных COM - портах..."},
+       {}, {"COM3", "COM4"}, 0},
+      {"an empty list: no box, an empty menu, then the file", true, {}, {}, {}, {"COM3", "COM4"}, 0},
+      {"ports listed", true, {"ttyS0", "ttyUSB0"}, {}, {"ttyS0", "ttyUSB0"}, {"ttyS0", "ttyUSB0"}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PortMenuRig rig(editionV103());
+    rig.ports.available = c.available;
+    rig.ports.names = c.names;
+    rig.writePortsFile("COM3\r\nCOM4\r\n");
+    rig.form.FormCreate();
+    EXPECT_EQ(rig.errors.shown, c.errorBoxes);
+    EXPECT_EQ(rig.items(), c.itemsAtStart);
+    EXPECT_EQ(rig.log(), QStringList({"TX :", "RX :"})); // nothing said in the log
+    if (c.itemsAtStart.isEmpty()) {
+      EXPECT_EQ(rig.port.portName(), "COM1");
+      EXPECT_EQ(rig.statusPanel(0), "");
+    }
+
+    rig.pressMenuBar();
+    EXPECT_EQ(rig.items(), c.itemsAfterPress);
+    EXPECT_EQ(rig.checkedItem(), c.checkedAfterPress);
+    EXPECT_EQ(rig.port.portName(), c.itemsAfterPress[c.checkedAfterPress]);
+    EXPECT_EQ(rig.log(), QStringList({"TX :", "RX :"}));
+    EXPECT_EQ(rig.errors.shown, c.errorBoxes); // the box belongs to start-up only
+  }
+}
+
+TEST(PortMenuV103, AFileThatCannotBeReadEndsTheRebuildSilently) {
+  PortMenuRig rig(editionV103());
+  rig.ports.available = false;
+  rig.form.FormCreate(); // no "comports.txt" in the folder
+  rig.pressMenuBar();
+  EXPECT_TRUE(rig.items().isEmpty());
+  EXPECT_EQ(rig.log(), QStringList({"TX :", "RX :"}));
+  EXPECT_EQ(rig.errors.shown.size(), 1);
 }

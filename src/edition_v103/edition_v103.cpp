@@ -17,6 +17,8 @@ EditionSetup editionV103() {
   e.programming.optionCaptions[reg::kAcknowledge1] = text::kProgAcknowledgeOptionsV103;
   e.programming.soundResetButton = false;
   e.programming.readButton = QRect(387, 473, 190, 33);
+  e.portMenu.listOnlyAtStart = true;
+  e.portMenu.quietRebuild = true;
   e.modules = {
       [](TForm1& form) { return std::make_unique<StatusExtrasV103>(form); },
       [](TForm1& form) { return std::make_unique<CalibrationPage>(form); },

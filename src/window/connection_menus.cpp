@@ -142,7 +142,7 @@ bool ConnectionMenus::eventFilter(QObject* watched, QEvent* event) {
 
 // ---------------------------------------------------------------- port list
 
-void ConnectionMenus::TeMenuBar1MouseDown() { BuildPortMenu(); }
+void ConnectionMenus::TeMenuBar1MouseDown() { BuildPortMenu(form_.quietPortRebuild() ? Report::Quiet : Report::Logged); }
 
 bool ConnectionMenus::fillFromFile(QString* error) {
   QFile file(QDir(comportsFolder).filePath(text::kPortsFile));
@@ -167,21 +167,30 @@ bool ConnectionMenus::fillFromFile(QString* error) {
   return true;
 }
 
-void ConnectionMenus::BuildPortMenu() {
+void ConnectionMenus::fillFromList(const QStringList& names) {
+  for (const QString& name : names)
+    if (!portMenu_->add(name)) break;
+  portMenu_->choose(PortMenu::Choice::InUseThenCom1ThenFirst);
+}
+
+void ConnectionMenus::BuildPortMenu(Report report) {
   ExchangeLog& log = form_.log();
   QStringList names;
   QString error;
   if (form_.ports().list(&names)) {
     portMenu_->clear();
     if (!names.isEmpty()) {
-      for (const QString& name : names)
-        if (!portMenu_->add(name)) break;
-      portMenu_->choose(PortMenu::Choice::InUseThenCom1ThenFirst);
-    } else if (!fillFromFile(&error)) {
+      fillFromList(names);
+    } else if (!fillFromFile(&error) && report == Report::Logged) {
       log.clear();
       log.setColor(LogColor::Blue);
       log.add(text::kPortsFileError + error + text::kPortsFileErrorEnd);
     }
+    return;
+  }
+  if (report == Report::Quiet) {
+    portMenu_->clear();
+    fillFromFile(&error);
     return;
   }
   log.clear();
@@ -194,6 +203,17 @@ void ConnectionMenus::BuildPortMenu() {
     log.setColor(LogColor::Blue);
     log.add(text::kPortsFileError + error + text::kPortsFileErrorEnd);
   }
+}
+
+void ConnectionMenus::BuildPortMenuFromListOnly() {
+  QStringList names;
+  if (!form_.ports().list(&names)) {
+    // The port keeps its name and the menu stays empty until the menu bar is pressed.
+    form_.errorBox().showError(text::kNoPortListInRegistry);
+    return;
+  }
+  portMenu_->clear();
+  if (!names.isEmpty()) fillFromList(names);
 }
 
 void ConnectionMenus::My(QAction* sender) { portMenu_->My(sender); }

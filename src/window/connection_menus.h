@@ -34,7 +34,12 @@ public:
   ~ConnectionMenus() override;
 
   // Port list
-  void BuildPortMenu();
+  // Logged: the log says where the list came from and what went wrong;
+  // Quiet: the log is left alone and a file error just ends the rebuild.
+  enum class Report { Logged, Quiet };
+  void BuildPortMenu(Report report = Report::Logged);
+  // The system's list alone; an error box when it cannot be had at all.
+  void BuildPortMenuFromListOnly();
   void TeMenuBar1MouseDown();
   void My(QAction* sender);
 
@@ -94,6 +99,7 @@ private:
   void startSearch();
   void stopSearch();
   bool fillFromFile(QString* error);
+  void fillFromList(const QStringList& names);
 
   TForm1& form_;
 };

@@ -87,7 +87,8 @@ void sizeToText(QMenuBar* bar, QLabel* speedPanel, QLabel* devicePanel) {
 } // namespace
 
 TForm1::TForm1(WindowDeps deps, const EditionSetup& edition, QWidget* parent)
-    : QWidget(parent), deps_(deps), fitsToScreen_(edition.fitsToScreen), programmingVariant_(edition.programming) {
+    : QWidget(parent), deps_(deps), fitsToScreen_(edition.fitsToScreen), programmingVariant_(edition.programming),
+      portMenuRules_(edition.portMenu) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(edition.caption);
   setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -231,7 +232,10 @@ void TForm1::FormCreate() {
   statusTab->writeGridTitles();
   link_->selectPcSpeed(state_.BaudCode);
   panels_->setPanel(2, text::kStartDevicePanel);
-  connectionMenus->BuildPortMenu();
+  if (portMenuRules_.listOnlyAtStart)
+    connectionMenus->BuildPortMenuFromListOnly();
+  else
+    connectionMenus->BuildPortMenu();
 }
 
 int TForm1::frameExtent() const {

@@ -6,6 +6,7 @@
 #include "link/link_state.h"
 #include "link/modbus_link.h"
 #include "link/transaction_rules.h"
+#include "platform/error_box.h"
 #include "platform/open_file_dialog.h"
 #include "platform/question_box.h"
 #include "platform/serial_port.h"
@@ -44,6 +45,7 @@ struct WindowDeps {
   QuestionBox& question;
   PortList& ports;
   OpenFileDialog& openDialog;
+  ErrorBox& errors;
 };
 
 class TForm1;
@@ -62,6 +64,13 @@ struct EditionSetup {
   bool fitsToScreen = true;
   std::function<std::unique_ptr<TransactionRules>(LinkState&, StatusPanels&)> rules;
   prog::Variant programming;
+  struct PortMenuRules {
+    // At start: the system's list with "comports.txt" behind it, told in the
+    // log; or the system's list alone, with an error box when it cannot be had.
+    bool listOnlyAtStart = false;
+    // A press on the menu bar rebuilds the list without a word in the log.
+    bool quietRebuild = false;
+  } portMenu;
   // Built in order after the shared pages and menus.
   std::vector<std::function<std::unique_ptr<WindowModule>(TForm1&)>> modules;
 };
@@ -122,6 +131,8 @@ public:
 
   PortList& ports() { return deps_.ports; }
   OpenFileDialog& openDialog() { return deps_.openDialog; }
+  ErrorBox& errorBox() { return deps_.errors; }
+  bool quietPortRebuild() const { return portMenuRules_.quietRebuild; }
 
   // The tabs and menus, each with its own handlers.
   std::unique_ptr<StatusTab> statusTab;
@@ -151,6 +162,7 @@ private:
   QWidget* client_ = nullptr;
   bool fitsToScreen_ = true;
   prog::Variant programmingVariant_;
+  EditionSetup::PortMenuRules portMenuRules_;
   std::unique_ptr<MemoLog> log_;
   std::unique_ptr<LabelPanels> panels_;
   std::unique_ptr<ModbusLink> link_;

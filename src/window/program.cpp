@@ -1,5 +1,6 @@
 #include "window/program.h"
 
+#include "platform/qt_error_box.h"
 #include "platform/qt_open_file_dialog.h"
 #include "platform/qt_question_box.h"
 #include "platform/qt_serial_port.h"
@@ -18,9 +19,11 @@ int RunProgram(int argc, char** argv, const std::function<EditionSetup()>& editi
   QtQuestionBox question;
   SystemPortList ports;
   QtOpenFileDialog openDialog;
-  TForm1 form({timers, port, question, ports, openDialog}, edition());
+  QtErrorBox errors;
+  TForm1 form({timers, port, question, ports, openDialog, errors}, edition());
   question.setParent(&form);
   openDialog.setParent(&form);
+  errors.setParent(&form);
   form.FormCreate();
   if (const QScreen* screen = form.screen()) // the window opens centred on the screen
     form.move(screen->availableGeometry().center() - QPoint(form.width() / 2, form.outerHeight() / 2));

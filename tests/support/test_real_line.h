@@ -3,6 +3,7 @@
 #pragma once
 #include "platform/fixed_answer_file_dialog.h"
 #include "platform/fixed_port_list.h"
+#include "platform/recording_error_box.h"
 #include "platform/qt_serial_port.h"
 #include "platform/qt_timer.h"
 #include "platform/fixed_answer_question_box.h"
@@ -25,7 +26,7 @@ struct RealLineWindow {
   }
   // setup runs before the window's start-up (to choose the port list, say).
   explicit RealLineWindow(const std::function<void(RealLineWindow&)>& setup)
-      : port(timers), form({timers, port, question, ports, openDialog}, editionV10301()) {
+      : port(timers), form({timers, port, question, ports, openDialog, errors}, editionV10301()) {
     setup(*this);
     form.FormCreate();
   }
@@ -51,6 +52,7 @@ struct RealLineWindow {
   FixedAnswerQuestionBox question{true};
   FixedPortList ports;
   FixedAnswerFileDialog openDialog; // cancels unless a test gives it a file
+  RecordingErrorBox errors;
   TForm1 form;
 };
 

@@ -4,6 +4,7 @@
 #pragma once
 #include "platform/fixed_answer_file_dialog.h"
 #include "platform/fixed_port_list.h"
+#include "platform/recording_error_box.h"
 #include "platform/fixed_answer_question_box.h"
 #include "platform/scripted_port.h"
 #include "platform/virtual_clock.h"
@@ -25,7 +26,7 @@ namespace tavir::test {
 
 struct WindowRig {
   explicit WindowRig(bool create = true, const EditionSetup& edition = editionV10301())
-      : port(clock), form({clock, port, question, ports, openDialog}, edition), bridge(sim, port, clock) {
+      : port(clock), form({clock, port, question, ports, openDialog, errors}, edition), bridge(sim, port, clock) {
     // A machine with one serial port: the start-up port list finds it and
     // neither reads nor reports a "comports.txt".
     ports.names = {QStringLiteral("COM1")};
@@ -70,6 +71,7 @@ struct WindowRig {
   FixedAnswerQuestionBox question{true};
   FixedPortList ports;
   FixedAnswerFileDialog openDialog; // cancels unless a test gives it a file
+  RecordingErrorBox errors;
   TForm1 form;
   SimPanel sim;
   SimBridge bridge;

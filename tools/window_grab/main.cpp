@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
     logLines = [f = form.get()] { return f->log().lines(); };
     window = std::move(form);
   } else if (edition == QLatin1String("v103-01") || edition == QLatin1String("v103")) {
-    auto form = std::make_unique<TForm1>(WindowDeps{timers, port, question, ports, openDialog},
+    auto form = std::make_unique<TForm1>(WindowDeps{timers, port, question, ports, openDialog, errors},
                                          edition == QLatin1String("v103") ? editionV103() : editionV10301());
     form->FormCreate();
     logLines = [f = form.get()] { return f->log().lines(); };
