@@ -58,16 +58,6 @@ struct PageRig : WindowRig {
     showPage();
     finishExchange();
   }
-  // Runs until no sequence, reply or parked click is left, then a while more
-  // so that anything sent late would show.
-  void settle() {
-    advanceUntil([this] {
-      auto& l = form.link();
-      return form.state().LinkMode == lmIdle && !l.Timer_Rx().enabled() && !l.Timer_Wait().enabled() &&
-             !l.Timer_Programm().enabled();
-    });
-    advance(2000);
-  }
   bool checked(const QString& name) { return find<QAbstractButton>(name)->isChecked(); }
   QString text(const QString& name) { return find<QLabel>(name)->text(); }
   QStringList checkedOptions() {

@@ -83,13 +83,6 @@ struct ValidationRig : WindowRig {
     for (int r = 0; r < g->rowCount(); ++r) cells << g->item(r, 2)->text();
     return cells;
   }
-  void settle() {
-    advanceUntil([this] {
-      auto& l = form.link();
-      return form.state().LinkMode == lmIdle && !l.Timer_Rx().enabled() && !l.Timer_Wait().enabled() &&
-             !l.Timer_Programm().enabled();
-    });
-  }
   std::optional<Spoil> spoil;
 };
 

@@ -45,16 +45,6 @@ struct SpecialRig : WindowRig {
     showPage();
     finishExchange();
   }
-  // Runs until no sequence, reply or parked click is left, then a while more
-  // so that anything sent late would show.
-  void settle() {
-    advanceUntil([this] {
-      auto& l = form.link();
-      return form.state().LinkMode == lmIdle && !l.Timer_Rx().enabled() && !l.Timer_Wait().enabled() &&
-             !l.Timer_Programm().enabled();
-    });
-    advance(2000);
-  }
   // The panel says nothing of its own; this reply comes 10 ms after the next request.
   void replyInstead(const QByteArray& reply) {
     sim.fault = SimPanel::Fault::Silent;

@@ -61,6 +61,16 @@ struct WindowRig {
   bool advanceUntil(const std::function<bool()>& pred, long long limitMs = 60000) {
     return clock.advanceUntil(pred, limitMs);
   }
+  // Runs until no sequence, reply or parked click is left, then a while more
+  // so that anything sent late would show.
+  void settle(long long afterMs = 2000) {
+    advanceUntil([this] {
+      auto& l = form.link();
+      return form.state().LinkMode == lmIdle && !l.Timer_Rx().enabled() && !l.Timer_Wait().enabled() &&
+             !l.Timer_Programm().enabled();
+    });
+    advance(afterMs);
+  }
   // Runs until the transaction in progress has ended.
   void finishExchange() {
     advanceUntil([this] { return !form.link().Timer_Rx().enabled(); });
