@@ -413,3 +413,21 @@ TEST(FirmwareTransferFailures, SixthFailureInARowAborts) {
   rig.advance(3000);
   EXPECT_EQ(rig.port.written.size(), 6); // nothing is sent again
 }
+
+TEST(FirmwareUpgradeTransfer, PollingJustStoppedSendsNoPageTwice) {
+  UpgradeRig rig;
+  rig.sim.inBootloader = false;
+  rig.click("CB_X0");
+  rig.click("BUTT_A1");
+  rig.advance(20);
+  rig.finishExchange(); // a poll answered: the step timer runs towards the next
+  rig.click("CB_X0");
+  rig.click("BUTT_A1"); // "СТОП"
+  rig.sim.inBootloader = true;
+  const int polls = rig.port.written.size();
+  FirmwareFile file(FirmwareFile::kMinSize);
+  rig.start(file);
+  rig.runToEnd();
+  EXPECT_EQ(rig.port.written.size() - polls, 122); // each frame once
+  EXPECT_TRUE(rig.transferLooksIdle());
+}

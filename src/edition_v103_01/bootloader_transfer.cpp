@@ -25,6 +25,9 @@ void BootloaderTransfer::start(std::unique_ptr<FirmwareImage> image) {
   UpgradeStep = 0;
   s_.UpgradeErrorCount = 0;
   events_.transferStarted(stepCount() - 1);
+  // A step timer a just-stopped sequence left running would resend the first
+  // page while its acknowledgement is still awaited.
+  link_.Timer_Programm().setEnabled(false);
   s_.LinkMode = lmUpgrade;
   s_.RequestKind = rkBootloader;
   SendFlashPage();
