@@ -360,7 +360,7 @@ TEST(V102StatusTab, TypingTheCurrentAddress) {
 }
 
 TEST(V102Tabs, AnotherTabStopsPollingAndTheStatusTabResumesIt) {
-  for (const int tab : {1, 2}) { // ПРОГРАММИРОВАНИЕ, ШИФРАТОР
+  for (const int tab : {1, 2, 3}) { // ПРОГРАММИРОВАНИЕ, ШИФРАТОР, КАЛИБРОВКА ШЛЕЙФОВ
     SCOPED_TRACE(tab);
     V102Rig rig;
     rig.startPolling();
