@@ -280,7 +280,8 @@ inline QString exceptionText(uint8_t code) {
 // the "ПЦН-НОРМА" and indication groups and the read button read as on the
 // V1.03 programming page and take their texts from there.
 inline const QString kFrameNotifyGroupV102 = QStringLiteral("  ЛОГИКА РАБОТЫ ВЫХОДА \"ОПОВЕЩЕНИЕ\"  ");
-inline const QStringList& kFrameAcknowledgeOptionsV102 = kProgAcknowledgeOptionsV103; // the acknowledgement with extinguishing is the default here too
+// The acknowledgement with extinguishing is the default here too.
+inline const QStringList& kFrameAcknowledgeOptionsV102 = kProgAcknowledgeOptionsV103;
 inline const QStringList kFrameAsptDelayOptionsV102 = {QStringLiteral("10 сек."), QStringLiteral("40 сек. *"),
                                                        QStringLiteral("80 сек."), QStringLiteral("120 сек.")};
 inline const QStringList kFrameNotifyDurationRowV102 = {QStringLiteral("ДЛИТЕЛЬНОСТЬ"),

@@ -19,37 +19,48 @@ namespace {
 constexpr int kActiveX = 24;
 constexpr int kPassiveX = 120;
 constexpr int kSupplyX = 216;
-constexpr int kFirstOptionY = 64;
-constexpr int kOptionPitch = 16;
-constexpr int kOptionHeight = 17;
 constexpr int kColumnWidth = 92; // up to the next column
 constexpr int kSupplyWidth = 121;
 
-// The four resistances of one column, top to bottom; the registers run
-// downwards from the top one.
-void column(std::vector<Option>& out, Group g, const QStringList& captions, uint16_t topReg, int x) {
-  for (int i = 0; i < 4; ++i)
-    out.push_back({g, captions[i], static_cast<uint16_t>(topReg - i), {x, kFirstOptionY + i * kOptionPitch, kColumnWidth, kOptionHeight}, true});
-}
+// Line n of a threshold group's columns, and of the ADC group's.
+QRect threshold(int x, int n, int width = kColumnWidth) { return {x, 64 + 16 * n, width, 17}; }
+QRect adc(int y, int width = kColumnWidth) { return {24, y, width, 17}; }
 
-void thresholds(std::vector<Option>& out, Group g, uint16_t active, uint16_t passive, uint16_t supply) {
-  column(out, g, text::kCalibActiveOptions, active + 3, kActiveX);
-  column(out, g, text::kCalibPassiveOptions, passive + 3, kPassiveX);
-  out.push_back({g, text::kCalibSupplyBoundary, supply, {kSupplyX, kFirstOptionY, kSupplyWidth, kOptionHeight}, false});
-}
+using reg::kAdcBattery, reg::kAdcLoop1, reg::kSetpoint24V, reg::kSetpointActive12V, reg::kSetpointBattery12V,
+    reg::kSetpointBattery24V, reg::kSetpointPassive12V;
+constexpr uint16_t kSetpointPassive24V = kSetpoint24V + 4;
 } // namespace
 
 const std::vector<Option>& options() {
-  static const std::vector<Option> o = [] {
-    std::vector<Option> out;
-    thresholds(out, k12V, reg::kSetpointActive12V, reg::kSetpointPassive12V, reg::kSetpointBattery12V);
-    thresholds(out, k24V, reg::kSetpoint24V, reg::kSetpoint24V + 4, reg::kSetpointBattery24V);
-    for (int loop = 0; loop < 4; ++loop)
-      out.push_back({kAdc, text::calibAdcLoop(loop + 1), static_cast<uint16_t>(reg::kAdcLoop1 + loop),
-                     {24, 32 + loop * kOptionPitch, kColumnWidth, kOptionHeight}, true});
-    out.push_back({kAdc, text::kCalibSupply, reg::kAdcBattery, {24, 104, kSupplyWidth, kOptionHeight}, false});
-    return out;
-  }();
+  using text::kCalibActiveOptions, text::kCalibPassiveOptions, text::kCalibSupplyBoundary;
+  static const std::vector<Option> o = {
+      // 12 V loops: the highest resistance has the lowest register.
+      {k12V, kCalibActiveOptions[0], kSetpointActive12V + 3, threshold(kActiveX, 0), true},
+      {k12V, kCalibActiveOptions[1], kSetpointActive12V + 2, threshold(kActiveX, 1), true},
+      {k12V, kCalibActiveOptions[2], kSetpointActive12V + 1, threshold(kActiveX, 2), true},
+      {k12V, kCalibActiveOptions[3], kSetpointActive12V, threshold(kActiveX, 3), true},
+      {k12V, kCalibPassiveOptions[0], kSetpointPassive12V + 3, threshold(kPassiveX, 0), true},
+      {k12V, kCalibPassiveOptions[1], kSetpointPassive12V + 2, threshold(kPassiveX, 1), true},
+      {k12V, kCalibPassiveOptions[2], kSetpointPassive12V + 1, threshold(kPassiveX, 2), true},
+      {k12V, kCalibPassiveOptions[3], kSetpointPassive12V, threshold(kPassiveX, 3), true},
+      {k12V, kCalibSupplyBoundary, kSetpointBattery12V, threshold(kSupplyX, 0, kSupplyWidth), false},
+      // 24 V loops, the same way.
+      {k24V, kCalibActiveOptions[0], kSetpoint24V + 3, threshold(kActiveX, 0), true},
+      {k24V, kCalibActiveOptions[1], kSetpoint24V + 2, threshold(kActiveX, 1), true},
+      {k24V, kCalibActiveOptions[2], kSetpoint24V + 1, threshold(kActiveX, 2), true},
+      {k24V, kCalibActiveOptions[3], kSetpoint24V, threshold(kActiveX, 3), true},
+      {k24V, kCalibPassiveOptions[0], kSetpointPassive24V + 3, threshold(kPassiveX, 0), true},
+      {k24V, kCalibPassiveOptions[1], kSetpointPassive24V + 2, threshold(kPassiveX, 1), true},
+      {k24V, kCalibPassiveOptions[2], kSetpointPassive24V + 1, threshold(kPassiveX, 2), true},
+      {k24V, kCalibPassiveOptions[3], kSetpointPassive24V, threshold(kPassiveX, 3), true},
+      {k24V, kCalibSupplyBoundary, kSetpointBattery24V, threshold(kSupplyX, 0, kSupplyWidth), false},
+      // The live ADC values.
+      {kAdc, text::calibAdcLoop(1), kAdcLoop1, adc(32), true},
+      {kAdc, text::calibAdcLoop(2), kAdcLoop1 + 1, adc(48), true},
+      {kAdc, text::calibAdcLoop(3), kAdcLoop1 + 2, adc(64), true},
+      {kAdc, text::calibAdcLoop(4), kAdcLoop1 + 3, adc(80), true},
+      {kAdc, text::kCalibSupply, kAdcBattery, adc(104, kSupplyWidth), false},
+  };
   return o;
 }
 
