@@ -53,7 +53,7 @@ TEST(V102Window, AtStart) {
   for (int i = 0; i < f.TePageControl1->count(); ++i) tabs << f.TePageControl1->tabText(i);
   EXPECT_EQ(tabs, QStringList({"СТАТУС", "ПРОГРАММИРОВАНИЕ", "ШИФРАТОР", "КАЛИБРОВКА ШЛЕЙФОВ"}));
   EXPECT_EQ(f.TePageControl1->currentIndex(), 0);
-  EXPECT_FALSE(f.TePageControl1->isTabEnabled(3));
+  EXPECT_TRUE(f.TePageControl1->isTabEnabled(3)) << "the calibration tab can be shown";
   EXPECT_FALSE(f.Frame61->isEnabled());
 
   EXPECT_EQ(f.statusPage->TeGroupBox5->title(), "  УПРАВЛЕНИЕ  ");
@@ -360,7 +360,7 @@ TEST(V102StatusTab, TypingTheCurrentAddress) {
 }
 
 TEST(V102Tabs, AnotherTabStopsPollingAndTheStatusTabResumesIt) {
-  for (const int tab : {1, 2}) { // ПРОГРАММИРОВАНИЕ, ШИФРАТОР
+  for (const int tab : {1, 2, 3}) { // ПРОГРАММИРОВАНИЕ, ШИФРАТОР, КАЛИБРОВКА ШЛЕЙФОВ
     SCOPED_TRACE(tab);
     V102Rig rig;
     rig.startPolling();

@@ -74,6 +74,8 @@ inline constexpr Block kDelayBlock{40, 4};
 inline constexpr Block kProbe{0, 1};
 inline constexpr Block kStatusBlockV102{0, 14}; // edition V.1.02 reads one register less
 inline constexpr Block kDiagnosticsRead{14, 1};
+inline constexpr Block kLoopTypesRead{12, 1};       // edition V.1.02: the loop-type labels of its parameter frame
+inline constexpr Block kParameterBlockV102{28, 35}; // edition V.1.02: the configuration registers 28..62
 
 // The special block is taken from this many bytes on: a panel without
 // register 73 answers with registers 0..72 only.

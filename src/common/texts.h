@@ -276,6 +276,49 @@ inline QString exceptionText(uint8_t code) {
   }
 }
 
+// Edition V.1.02: the parameter frame on "ПРОГРАММИРОВАНИЕ". Its loop rows,
+// the "ПЦН-НОРМА" and indication groups and the read button read as on the
+// V1.03 programming page and take their texts from there.
+inline const QString kFrameNotifyGroupV102 = QStringLiteral("  ЛОГИКА РАБОТЫ ВЫХОДА \"ОПОВЕЩЕНИЕ\"  ");
+// The acknowledgement with extinguishing is the default here too.
+inline const QStringList& kFrameAcknowledgeOptionsV102 = kProgAcknowledgeOptionsV103;
+inline const QStringList kFrameAsptDelayOptionsV102 = {QStringLiteral("10 сек."), QStringLiteral("40 сек. *"),
+                                                       QStringLiteral("80 сек."), QStringLiteral("120 сек.")};
+inline const QStringList kFrameNotifyDurationRowV102 = {QStringLiteral("ДЛИТЕЛЬНОСТЬ"),
+                                                        QStringLiteral("ОПОВЕЩЕНИЯ ПОЖ./ОХР.")};
+// Top to bottom: the values 0, 2, 1
+inline const QStringList kFrameNotifyDurationOptionsV102 = {QStringLiteral("НЕОГР./5 МИН. *"), QStringLiteral("5 МИН."),
+                                                            QStringLiteral("НЕОГР.")};
+inline const QString kFrameNotifySoundKeyRowV102 = QStringLiteral("ОТКЛЮЧЕНИЕ С КЛ.");
+// Top to bottom: the values 1, 0; a blank after the default mark
+inline const QStringList kFrameIndicationOptionsV102 = {QStringLiteral("ВСПЫШКА * "), QStringLiteral("БЕЗ ИНДИКАЦИИ")};
+
+// Edition V.1.02: the loop-calibration frame on "КАЛИБРОВКА ШЛЕЙФОВ"
+inline const QString kCalibLoops12V = QStringLiteral("ШЛЕЙФ - 12V");
+inline const QString kCalibLoops24V = QStringLiteral("ШЛЕЙФ - 24V");
+inline const QString kCalibActive = QStringLiteral("ШС - АКТИВ");
+inline const QString kCalibPassive12V = QStringLiteral("ШС - ПАССИВ");
+inline const QString kCalibPassive24V = QStringLiteral("ШС -ПАССИВ"); // no blank after the dash
+inline const QString kCalibSupply = QStringLiteral("КОНТРОЛЬ РИП");
+// Top to bottom; two of each column have no blank before "кОм"
+inline const QStringList kCalibActiveOptions = {QStringLiteral("0,410 кОм"), QStringLiteral("1,875кОм"),
+                                                QStringLiteral("4,150 кОм"), QStringLiteral("8,600 кОм")};
+inline const QStringList kCalibPassiveOptions = {QStringLiteral("0,325 кОм"), QStringLiteral("0,975кОм"),
+                                                 QStringLiteral("2,025 кОм"), QStringLiteral("9,600 кОм")};
+inline const QString kCalibSupplyBoundary = QStringLiteral("НОРМ./НЕИСПР.");
+inline const QString kCalibAdc = QStringLiteral("АЦП");
+inline QString calibAdcLoop(int loop) { return QStringLiteral("ШС №%1").arg(loop); }
+inline const QString kCalibVariant04 = QStringLiteral("исп.04");
+inline const QString kCalibRead = QStringLiteral("ЧТЕНИЕ");
+inline const QString kCalibWrite = QStringLiteral("ЗАПИСЬ");
+inline const QString kCalibEnableWrite = QStringLiteral("РАЗРЕШИТЬ ЗАПИСЬ");
+// The loop resistance a reading stands for. Mind the letters: "kОм" has a
+// Latin k, ">10кОм" a Cyrillic к; "Rшл" a Latin R.
+inline const QString kLoopResistancePrefix = QStringLiteral("   : Rшл=");
+inline const QString kLoopResistanceUnit = QStringLiteral("kОм;");
+inline const QString kLoopResistanceAbove10 = QStringLiteral("   : Rшл>10кОм;");
+inline const QString kLoopResistanceBelow02 = QStringLiteral("   : Rшл<0.2kОм;");
+
 // Special-programming page ("СПЕЦ.ПРОГР."): setpoints, ADC readings and loop
 // resistance, extinguishing delays, control matrix, power control
 inline const QString kSetpointGroup0003 = QStringLiteral("  ИСП. 00 - 03  ");

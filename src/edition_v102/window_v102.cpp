@@ -1,7 +1,12 @@
 #include "edition_v102/window_v102.h"
 
 #include "common/texts.h"
+#include "edition_v102/calibration_frame_v102.h"
+#include "edition_v102/calibration_page_v102.h"
+#include "edition_v102/frame_replies_v102.h"
 #include "edition_v102/interface_group_v102.h"
+#include "edition_v102/param_frame_v102.h"
+#include "edition_v102/programming_page_v102.h"
 #include "edition_v102/status_page_v102.h"
 #include "link/pc_speed.h"
 #include "window/control_names.h"
@@ -40,6 +45,15 @@ TForm1::TForm1(WindowDeps deps, QWidget* parent) : QWidget(parent), deps_(deps) 
 
   statusPage = std::make_unique<StatusPage>(*this);
   interfaceGroup = std::make_unique<InterfaceGroup>(*this);
+  Frame21 = new TFrame2(TeTabSheet2, *link_, *log_);
+  // The calibration tab can be shown, but its frame takes no click.
+  Frame61 = new TFrame6(TeTabSheet4);
+  Frame61->setEnabled(false);
+  programmingPage = std::make_unique<ProgrammingPage>(*this, deps_.timers);
+  calibrationPage = std::make_unique<CalibrationPage>(*this);
+  link_->setReplyDecoder([this](const ReplyView& reply, uint8_t kind) {
+    DecodeFrameReply(*Frame21, *programmingPage, *calibrationPage, reply, kind);
+  });
 
   connect(TePageControl1, &QTabWidget::currentChanged, this, &TForm1::onTabChanged);
   TeMenuBar1->installEventFilter(this);
@@ -48,6 +62,8 @@ TForm1::TForm1(WindowDeps deps, QWidget* parent) : QWidget(parent), deps_(deps) 
 }
 
 TForm1::~TForm1() {
+  calibrationPage.reset();
+  programmingPage.reset();
   interfaceGroup.reset();
   statusPage.reset();
   link_.reset(); // stops the timers before the controls they touch go away
@@ -74,15 +90,6 @@ void TForm1::buildClient() {
     (*sheets[i])->setObjectName(QStringLiteral("TeTabSheet%1").arg(i + 1));
     TePageControl1->addTab(*sheets[i], captions[i]);
   }
-  Frame21 = new QWidget(TeTabSheet2);
-  Frame21->setObjectName(QStringLiteral("Frame21"));
-  Frame21->setGeometry(0, 0, 741, 448);
-  // The calibration page stays shut in this edition, its frame with it.
-  Frame61 = new QWidget(TeTabSheet4);
-  Frame61->setObjectName(QStringLiteral("Frame61"));
-  Frame61->setGeometry(0, 0, 741, 448);
-  Frame61->setEnabled(false);
-  TePageControl1->setTabEnabled(3, false);
 
   TeMemo1 = tavir::TForm1::makeLogMemo(TeGroupBox1, name::kLog);
   TeMemo1->setGeometry(8, 484, 745, 89);
@@ -189,7 +196,7 @@ void TForm1::TeTabSheet1Show() {
 
 // Showing any other tab suspends cyclic polling: its page has the line to
 // itself. A page's own requests go out once its gate lets them.
-void TForm1::TeTabSheet2Show() { link_->BeginTabCommand([this] { TeTabSheet2Show(); }); }
+void TForm1::TeTabSheet2Show() { programmingPage->TeTabSheet2Show(); }
 
 void TForm1::TeTabSheet3Show() { link_->BeginTabCommand([this] { TeTabSheet3Show(); }); }
 

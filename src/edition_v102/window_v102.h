@@ -34,6 +34,10 @@ namespace tavir::v102 {
 
 class StatusPage;
 class InterfaceGroup;
+class TFrame2;
+class TFrame6;
+class ProgrammingPage;
+class CalibrationPage;
 
 struct WindowDeps {
   TimerFactory& timers;
@@ -92,14 +96,16 @@ public:
   QWidget* TeTabSheet2 = nullptr; // ПРОГРАММИРОВАНИЕ
   QWidget* TeTabSheet3 = nullptr; // ШИФРАТОР
   QWidget* TeTabSheet4 = nullptr; // КАЛИБРОВКА ШЛЕЙФОВ
-  QWidget* Frame21 = nullptr;     // the parameter editor's place
-  QWidget* Frame61 = nullptr;     // the loop calibration's place
+  TFrame2* Frame21 = nullptr;     // the parameter editor
+  TFrame6* Frame61 = nullptr;     // the loop calibration, shown but disabled
   QPlainTextEdit* TeMemo1 = nullptr;
   QStatusBar* StatusBar1 = nullptr;
   QList<QLabel*> StatusPanelLabels;
 
   std::unique_ptr<StatusPage> statusPage;
   std::unique_ptr<InterfaceGroup> interfaceGroup;
+  std::unique_ptr<ProgrammingPage> programmingPage;
+  std::unique_ptr<CalibrationPage> calibrationPage;
   std::unique_ptr<PortMenu> portMenu;
 
 protected:

@@ -65,6 +65,9 @@ struct ReplyView {
   uint16_t reg(int k) const { return static_cast<uint16_t>(bytes[3 + 2 * k] << 8 | bytes[4 + 2 * k]); }
   uint8_t low(int k) const { return bytes[4 + 2 * k]; }
   uint8_t high(int k) const { return bytes[3 + 2 * k]; }
+  // A function-03 reply of exactly n registers, whole: its byte count and
+  // its length both say so.
+  bool holdsRegisters(int n) const { return count == 2 * n + 5 && bytes[2] == 2 * n; }
 };
 
 // The request on the line, kept apart from the frame buffer the reply is read

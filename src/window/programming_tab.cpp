@@ -2,6 +2,7 @@
 
 #include "common/texts.h"
 #include "window/main_window.h"
+#include "window/option_group.h"
 #include "window/programming_layout.h"
 #include "common/register_map.h"
 #include "window/status_tab.h"
@@ -235,10 +236,7 @@ void ProgrammingTab::checkOption(Register& r, QAbstractButton* button) {
     button->setChecked(true);
     return;
   }
-  // An exclusive group will not let its checked option go: open it for a moment.
-  r.group->setExclusive(false);
-  for (QAbstractButton* b : r.buttons) b->setChecked(false);
-  r.group->setExclusive(true);
+  CheckOnly(*r.group, nullptr);
   r.before = r.shown;
   r.shown = nullptr;
 }

@@ -3,7 +3,11 @@
 // pseudo-terminal. Tests click the real controls and read the log, grids,
 // status panels, groups and the exact frames on the wire.
 #pragma once
+#include "edition_v102/calibration_frame_v102.h"
+#include "edition_v102/calibration_page_v102.h"
 #include "edition_v102/interface_group_v102.h"
+#include "edition_v102/param_frame_v102.h"
+#include "edition_v102/programming_page_v102.h"
 #include "edition_v102/status_page_v102.h"
 #include "edition_v102/window_v102.h"
 #include "platform/fixed_port_list.h"

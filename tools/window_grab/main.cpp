@@ -9,6 +9,7 @@
 // --open FILE: the open dialog accepts FILE (it cancels otherwise).
 // Steps: click:NAME (button, check box, menu item), tab:N, wait:MS,
 //        set:NAME=VALUE (spin box or list), port (pick the panel's port).
+// V.1.02's frames name their controls after themselves: click:Frame21.TeButton1.
 #include "edition_v102/window_v102.h"
 #include "edition_v103/edition_v103.h"
 #include "edition_v103_01/edition_v103_01.h"

@@ -1,0 +1,53 @@
+#include "edition_v102/programming_page_v102.h"
+
+#include "common/register_map.h"
+#include "edition_v102/param_frame_v102.h"
+#include "edition_v102/window_v102.h"
+
+#include <QObject>
+
+namespace tavir::v102 {
+
+namespace {
+// The one click the window does not take itself: it goes to the frame directly.
+const QString kBoundToFrame = QStringLiteral("TeRadioButton52");
+} // namespace
+
+ProgrammingPage::ProgrammingPage(TForm1& form, TimerFactory& timers)
+    : form_(form), context_(std::make_unique<QObject>()), timer4_(timers.createTimer("Timer4", kTimer4Ms)),
+      timer5_(timers.createTimer("Timer5", kTimer5Ms)) {
+  timer4_->setOnTimer([this] { Timer4Timer(); });
+  timer5_->setOnTimer([this] { Timer5Timer(); });
+
+  TFrame2* frame = form_.Frame21;
+  for (const QString& control : frame->clickable()) {
+    const QString own = control + QStringLiteral("Click");
+    if (control == kBoundToFrame) {
+      frame->onClick(control, frame->handler(own), context_.get());
+      continue;
+    }
+    const auto& entry = entries_[QStringLiteral("Frame21") + own] = [frame, own] { frame->handler(own)(); };
+    frame->onClick(control, entry, context_.get());
+  }
+}
+
+ProgrammingPage::~ProgrammingPage() = default;
+
+void ProgrammingPage::TeTabSheet2Show() {
+  LinkV102& link = form_.link();
+  if (link.BeginTabCommand([this] { form_.TeTabSheet2Show(); })) return;
+  link.SendReadRegisters(reg::kLoopTypesRead.first, reg::kLoopTypesRead.count);
+  link.state().RequestKind = rkLoopTypes;
+}
+
+void ProgrammingPage::Timer4Timer() {
+  timer4_->setEnabled(false);
+  form_.Frame21->ReadParameterBlock();
+}
+
+void ProgrammingPage::Timer5Timer() {
+  timer5_->setEnabled(false);
+  form_.Frame21->ReadParameterBlock();
+}
+
+} // namespace tavir::v102
