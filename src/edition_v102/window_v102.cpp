@@ -1,7 +1,12 @@
 #include "edition_v102/window_v102.h"
 
 #include "common/texts.h"
+#include "edition_v102/coded_disarm_v102.h"
+#include "edition_v102/encryptor_page_v102.h"
+#include "edition_v102/encryptor_v102.h"
 #include "edition_v102/interface_group_v102.h"
+#include "edition_v102/key_file_v102.h"
+#include "edition_v102/loop_buttons_v102.h"
 #include "edition_v102/status_page_v102.h"
 #include "link/pc_speed.h"
 #include "window/control_names.h"
@@ -36,10 +41,16 @@ TForm1::TForm1(WindowDeps deps, QWidget* parent) : QWidget(parent), deps_(deps) 
   panels_->setPanel(1, text::kBaudRatePrefix + text::speedText(3));
   panels_->setPanel(2, text::kStartDevicePanel);
   link_ = std::make_unique<LinkV102>(state_, deps_.timers, deps_.port, LinkV102::Views{*log_, *panels_, *this});
+  link_->setReplyDecoder([this](const ReplyView& r, uint8_t kind) { replyDecoder_.DecodeReply(r, kind); });
   portMenu = std::make_unique<PortMenu>(*this, *PORT1, deps_.port, *panels_);
 
   statusPage = std::make_unique<StatusPage>(*this);
   interfaceGroup = std::make_unique<InterfaceGroup>(*this);
+  keyFile = std::make_unique<KeyFile>(deps_.keyFolder);
+  encryptor = std::make_unique<Encryptor>(*link_, state_, *keyFile, deps_.errors, replyDecoder_);
+  codedDisarm = std::make_unique<CodedDisarm>(*link_, *encryptor, deps_.timers, replyDecoder_);
+  loopButtons = std::make_unique<LoopButtons>(*this, *encryptor, *codedDisarm);
+  encryptorPage = std::make_unique<EncryptorPage>(*this, *encryptor, *codedDisarm);
 
   connect(TePageControl1, &QTabWidget::currentChanged, this, &TForm1::onTabChanged);
   TeMenuBar1->installEventFilter(this);
@@ -48,6 +59,10 @@ TForm1::TForm1(WindowDeps deps, QWidget* parent) : QWidget(parent), deps_(deps) 
 }
 
 TForm1::~TForm1() {
+  encryptorPage.reset();
+  loopButtons.reset();
+  codedDisarm.reset();
+  encryptor.reset();
   interfaceGroup.reset();
   statusPage.reset();
   link_.reset(); // stops the timers before the controls they touch go away
