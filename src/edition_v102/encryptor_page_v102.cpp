@@ -9,6 +9,8 @@
 
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace tavir::v102 {
 
 EncryptorPage::EncryptorPage(TForm1& form, Encryptor& encryptor, CodedDisarm& codedDisarm)
@@ -26,15 +28,15 @@ EncryptorPage::EncryptorPage(TForm1& form, Encryptor& encryptor, CodedDisarm& co
       {"TeButton18", text::kFactorySettings, &EncryptorPage::TeButton18Click},
       {"TeButton19", text::kEncryptorDiagnostics, &EncryptorPage::TeButton19Click},
   };
-  int top = 16;
+  int width = kButtonWidth; // or wider, where this screen's font needs it for the longest caption
   for (const auto& row : rows) {
     auto* b = new QPushButton(row.caption, form_.TeTabSheet3);
     b->setObjectName(QString::fromLatin1(row.name));
-    b->setGeometry(16, top, kButtonWidth, 33);
     QObject::connect(b, &QPushButton::clicked, [this, click = row.click] { (this->*click)(); });
     buttons.append(b);
-    top += 41;
+    width = std::max(width, b->sizeHint().width());
   }
+  for (int i = 0; i < buttons.size(); ++i) buttons[i]->setGeometry(16, 16 + 41 * i, width, 33);
 }
 
 void EncryptorPage::TeButton3Click() { encryptor_.InstallKey(); }
