@@ -93,10 +93,10 @@ QByteArray SimEncryptor::command(const QByteArray& req) {
 }
 
 QByteArray SimEncryptor::coded(uint8_t addr, uint8_t op, const uint8_t* code) {
+  const std::optional<SessionKey> session = std::exchange(sessionKey, std::nullopt); // one try per session key
   if (!decoderKey) return refuse(addr, kEncryptorFunction, diag::kNoKey);
-  if (!sessionKey) return refuse(addr, kEncryptorFunction, diag::kNoSessionKey);
-  const SessionKey session = *std::exchange(sessionKey, std::nullopt); // one try per session key
-  const Code expected = CodeFor(*decoderKey, addr, op, session);
+  if (!session) return refuse(addr, kEncryptorFunction, diag::kNoSessionKey);
+  const Code expected = CodeFor(*decoderKey, addr, op, *session);
   if (!SameBytes(expected.data(), code, expected.size())) return refuse(addr, kEncryptorFunction, diag::kWrongCode);
   switch (op) {
   case kOpFactorySettings:
