@@ -8,13 +8,13 @@
 #include "panelcrypt/panelcrypt_scheme.h"
 #include "sim_panel.h"
 #include "test_link_rig.h"
+#include "test_scoped_env.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
 
 using namespace tavir;
 using namespace tavir::test;
@@ -43,28 +43,6 @@ QByteArray ask(SimPanel& panel, const QByteArray& request) {
   for (const ReplyPiece& p : panel.respond(request)) all += p.bytes;
   return all;
 }
-
-// An environment variable set for one test and put back after it.
-class ScopedEnv {
-public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
-private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 } // namespace
 
