@@ -3,6 +3,7 @@
 // that ends a reply, and polling that goes on by itself.
 #include "common/register_map.h"
 #include "pty_panel.h"
+#include "test_v102_keys.h"
 #include "test_v102_rig.h"
 
 #include <gtest/gtest.h>
@@ -58,4 +59,45 @@ TEST(V102EndToEnd, ACommandBetweenPollsReachesThePanel) {
   const int before = polls(sim);
   ASSERT_TRUE(w.waitFor([&] { return polls(sim) >= before + 2; })) << "polling resumes after the command";
   EXPECT_TRUE(w.groupsEnabled());
+}
+
+TEST(V102EndToEnd, InstallsAKeyDisarmsWithACodeAndAWrongKeyIsRefused) {
+  SimPanel sim;
+  const int loop4 = reg::kLoopState1 + 3;
+  sim.registers[loop4] = 132; // armed
+  PtyPanel pty(sim);
+  ASSERT_TRUE(pty.open());
+  RealLineV102 w(pty.slavePath());
+  auto idle = [&] { return !w.form.link().Timer1().enabled(); };
+
+  w.showTab(2);
+  w.click("TeButton3");
+  ASSERT_TRUE(w.waitFor([&] { return keyFileBytes(w.keyDir).size() == 16 && idle(); }))
+      << w.log().join('\n').toStdString();
+  const QByteArray key = keyFileBytes(w.keyDir);
+  ASSERT_TRUE(sim.encryptor.decoderKey);
+  EXPECT_EQ(bytesOf(*sim.encryptor.decoderKey), key);
+
+  w.showTab(0);
+  w.click("TeCheckBox1");
+  w.click("TeButton16");
+  ASSERT_TRUE(w.waitFor([&] { return sim.registers[loop4] == 129 && idle(); })) << w.log().join('\n').toStdString();
+  EXPECT_EQ(w.log().last(), "RX : " + hex(withCrc(bytes({0xF7, 0x41, 4}))) + " ");
+  EXPECT_TRUE(w.errors.shown.isEmpty());
+
+  // Another key in the file: the panel refuses, and its diagnostics say why.
+  putKeyFile(w.keyDir, QByteArray(16, '\x01'));
+  w.click("TeButton15"); // ВКЛ. of loop 4
+  ASSERT_TRUE(w.waitFor([&] { return sim.registers[loop4] == 132 && idle(); }));
+  w.click("TeButton16");
+  ASSERT_TRUE(w.waitFor([&] { return sim.registers[reg::kDiagnostics] == diag::kWrongCode && idle(); }));
+  EXPECT_EQ(w.log().last(), "RX : " + hex(withCrc(bytes({0xF7, 0xC1, 0x07}))) + " ");
+  EXPECT_EQ(sim.registers[loop4], 132);
+  w.click("TeButton2");
+  ASSERT_TRUE(w.waitFor([&] { return w.log().size() == 3 && idle(); }));
+  EXPECT_EQ(w.log().last(), "   : НЕВЕРНЫЙ КОД ОТКЛЮЧЕНИЯ ОХРАННОЙ СИСТЕМЫ.");
+
+  // The key never crossed the line, not even in part.
+  for (int at = 0; at + 4 <= key.size(); ++at)
+    for (const QByteArray& request : sim.requests) EXPECT_FALSE(request.contains(key.mid(at, 4)));
 }

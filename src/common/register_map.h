@@ -21,6 +21,11 @@ inline constexpr uint16_t kSoundReset = 13;
 inline constexpr uint16_t kDiagnostics = 14;
 inline constexpr uint16_t kCommand = 15;
 inline constexpr uint16_t kArmLoop1 = 16; // ..19: 1 arm, 0 disarm
+// Encryptor of the V.1.02 firmware: the decoder key is written once into
+// 20..27 and never read back; a read of 24..27 hands out a fresh session key.
+inline constexpr uint16_t kDecoderKey = 20;
+inline constexpr uint16_t kSessionKey = 24;
+inline constexpr uint16_t kGuardModeV102 = 11; // V.1.02 firmware: 0 the encryptor is off
 
 // Configuration registers (loop n uses the n-th register of a range)
 inline constexpr uint16_t kAcknowledge1 = 28;   // ..31
@@ -104,3 +109,16 @@ inline constexpr uint16_t kSoundReset = 0x0D01;    // register 13
 inline constexpr uint16_t kLoops12V = 0x6412;      // register 100
 inline constexpr uint16_t kLoops24V = 0x6424;      // register 100
 } // namespace tavir::word
+
+namespace tavir::diag {
+// The panel's diagnostic message (register 14, low byte): why it refused the
+// last command. The encryptor's refusals set it.
+inline constexpr uint8_t kNone = 0;
+inline constexpr uint8_t kKeyAlreadySet = 131;
+inline constexpr uint8_t kNoKey = 132;
+inline constexpr uint8_t kNoSessionKey = 133;
+inline constexpr uint8_t kWrongCode = 134;
+inline constexpr uint8_t kNotArmed = 135;
+inline constexpr uint8_t kNotReadyOrArmed = 136;
+inline constexpr uint8_t kNoAccess = 140;
+} // namespace tavir::diag

@@ -319,6 +319,55 @@ inline const QString kLoopResistanceUnit = QStringLiteral("kОм;");
 inline const QString kLoopResistanceAbove10 = QStringLiteral("   : Rшл>10кОм;");
 inline const QString kLoopResistanceBelow02 = QStringLiteral("   : Rшл<0.2kОм;");
 
+// Edition V.1.02: status grids' values
+inline const QStringList kDeviceTypesV102 = {QStringLiteral("  ТАВИР - 4И-00(01)"), QStringLiteral("  ТАВИР - 4И-02(03)"),
+                                             QStringLiteral("  ТАВИР - 4И-04")};
+inline const QString kUnknownDeviceV102 = QStringLiteral("  ?");
+inline const QString kNoDataV102 = QStringLiteral("  - -?");
+inline const QString kUnknownValueV102 = QStringLiteral("  - - ?!");
+inline const QString kEncryptorOffV102 = QStringLiteral("  шифратор откл.");
+inline const QString kEncryptorOnV102 = QStringLiteral("  шифратор вкл.");
+inline const QString kPulsing1_0Hz = QStringLiteral("  прерывисто - 1,0Гц");
+inline const QString kPulsing0_5Hz = QStringLiteral("  прерывисто - 0,5Гц");
+// A switch block SA1 or SA2, switch 1 first: "  1 - 0 - 1 - 0  _  0 - 0 - 0 - 0"
+inline const QString kSwitchesLead = QStringLiteral("  ");
+inline const QString kSwitchSeparator = QStringLiteral(" - ");
+inline const QString kSwitchHalvesSeparator = QStringLiteral("  _  ");
+
+// Edition V.1.02: the panel's diagnostic message (register 14)
+inline const QString kDiagnosticNone = QStringLiteral("   : ДИАГНОСТИЧЕСКОЕ СООБЩЕНИЕ ОТСУТСВУЕТ.");
+// codes 129..141
+inline const QStringList kDiagnostics = {
+    QStringLiteral("   : ВКЛЮЧЕН РЕЖИМ КОНТРОЛЯ ИНДИКАЦИИ."),
+    QStringLiteral("   : ВКЛЮЧЕН РЕЖИМ СБРОСА НАСТРОЕК ИНТЕРФЕЙСА."),
+    QStringLiteral("   : КЛЮЧ ДЕКОДЕРА УЖЕ УСТАНОВЛЕН."),
+    QStringLiteral("   : КЛЮЧ ДЕКОДЕРА НЕ УСТАНОВЛЕН."),
+    QStringLiteral("   : СЕАНСОВЫЙ КЛЮЧ ОТСУТСТВУЕТ."),
+    QStringLiteral("   : НЕВЕРНЫЙ КОД ОТКЛЮЧЕНИЯ ОХРАННОЙ СИСТЕМЫ."),
+    QStringLiteral("   : ОХРАННАЯ СИСТЕМА НЕ ВКЛЮЧЕНА."),
+    QStringLiteral("   : ОХРАННАЯ СИСТЕМА НЕ ГОТОВА К ВКЛЮЧЕНИЮ, ЛИБО УЖЕ ВКЛЮЧЕНА."),
+    QStringLiteral("   : ИДЕТ КОНСОЛЬНОЕ УПРАВЛЕНИЕ ОХРАННОЙ СИСТЕМОЙ."),
+    QStringLiteral("   : ОХРАННАЯ СИСТЕМА ПЕРЕШЛА В СОСТОЯНИЕ \"НЕ ВЗЯТИЕ\"."),
+    QStringLiteral("   : СБРОС ПРИБОРА НЕВОЗМОЖЕН - ВКЛЮЧЕНА ОХРАННАЯ СИСТЕМА."),
+    QStringLiteral("   : НЕТ ДОСТУПА К МОДИФИКАЦИИ РЕГИСТРА."),
+    QStringLiteral("   : СБРОС ШЛЕЙФА НЕВОЗМОЖЕН - СКОНФИГУРИРОВАН КАК ОХРАННЫЙ.")};
+inline const QString kDiagnosticUnknown = QStringLiteral("   : НЕИЗВЕСТНЫЙ КОД СООБЩЕНИЯ.");
+
+// Edition V.1.02: the "ШИФРАТОР" tab and the key file
+inline const QString kInstallKey = QStringLiteral("УСТАНОВКА КЛЮЧА ШИФРАТОРА");
+inline const QString kArmLoop1 = QStringLiteral("ВКЛЮЧЕНИЕ ДЕЖУРНОГО РЕЖИМА НА ШЛ.1");
+inline const QString kAskSessionKey = QStringLiteral("ЗАПРОС СЕАНСОВОГО КЛЮЧА");
+inline const QString kEncryptorOn = QStringLiteral("АКТИВАЦИЯ ШИФРАТОРА");
+inline const QString kEncryptorOff = QStringLiteral("ОТКЛЮЧЕНИЕ ШИФРАТОРА");
+inline const QString kFactorySettings = QStringLiteral("УСТАНОВКА ЗАВОДСКИХ НАСТРОЕК");
+inline const QString kEncryptorDiagnostics = QStringLiteral("ДИАГНОСТИКА ОШИБОК С КОДОМ 0х07"); // Cyrillic х
+inline const QString kKeyFileName = QStringLiteral("masterkey.dat");
+// The key file's errors, as the error box shows them: the file's name, ": ", the reason
+inline const QString kKeyFileErrorSeparator = QStringLiteral(": ");
+inline const QString kReadBeyondEnd = QStringLiteral("Read beyond end of file");
+inline const QString kEncryptorFrameError =
+    QStringLiteral("Кадр шифратора не построен: проверьте ключ прибора (TAVIR_PANEL_KEY или ~/.config/tavir/panel_key).");
+
 // Special-programming page ("СПЕЦ.ПРОГР."): setpoints, ADC readings and loop
 // resistance, extinguishing delays, control matrix, power control
 inline const QString kSetpointGroup0003 = QStringLiteral("  ИСП. 00 - 03  ");

@@ -8,6 +8,8 @@
 #include "window/control_names.h"
 
 #include <QComboBox>
+#include <QMenuBar>
+#include <QSignalBlocker>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -56,6 +58,8 @@ InterfaceGroup::InterfaceGroup(TForm1& form) : form_(form) {
   connect(TeButton1, &QPushButton::clicked, this, [this] { TeButton1Click(); });
   connect(TeSpinEdit1, &QSpinBox::valueChanged, this, [this] { TeSpinEdit1Change(); });
   new AddressEnterKey(TeSpinEdit1, [this] { TeSpinEdit1Change(); });
+  form_.decoder().add(0x06, rkBaudWrite, [this](const ReplyView& r) { SpeedEcho(r); });
+  form_.decoder().add(0x06, rkAddressWrite, [this](const ReplyView& r) { AddressEcho(r); });
 }
 
 void InterfaceGroup::TeSComboBox1Change() {
@@ -84,6 +88,43 @@ void InterfaceGroup::TeSpinEdit1Change() {
     panels.setPanel(2, panels.panel(2) + text::kBaudField + text::speedText(s.BaudCode));
   }
   TeLabel2->setText(text::kAddressLabelPrefixV102 + address);
+}
+
+} // namespace tavir::v102
+
+namespace tavir::v102 {
+
+namespace {
+constexpr int kEchoValueLowAt = 5;
+}
+
+void InterfaceGroup::SpeedEcho(const ReplyView& reply) {
+  // The write was the speed index + 1; an echo of anything else names no
+  // speed this edition has, and changes nothing.
+  const int code = reply.bytes[kEchoValueLowAt] - 1;
+  if (code < 0 || code >= TForm1::kSpeeds) return;
+  LinkStateV102& s = form_.state();
+  s.BaudCode = static_cast<uint8_t>(code);
+  StatusPanels& panels = form_.panels();
+  panels.setPanel(2, text::kDeviceCyrillicA + QString::number(s.DeviceAddress) + QLatin1Char(';'));
+  panels.setPanel(2, panels.panel(2) + text::kBaudField + text::speedText(s.BaudCode));
+  if (!form_.question().askYesNo(text::kAskChangePcBaud)) return;
+  form_.TeMenuBar1->setFocus();
+  form_.baudItemClick(s.BaudCode);
+}
+
+void InterfaceGroup::AddressEcho(const ReplyView& reply) {
+  LinkStateV102& s = form_.state();
+  s.DeviceAddress = reply.bytes[kEchoValueLowAt];
+  {
+    const QSignalBlocker quiet(TeSpinEdit1); // the steps below are the echo's own
+    TeSpinEdit1->setValue(s.DeviceAddress);
+  }
+  const QString address = QString::number(s.DeviceAddress);
+  TeLabel2->setText(text::kAddressLabelPrefixV102 + address);
+  StatusPanels& panels = form_.panels();
+  panels.setPanel(2, text::kDeviceLatinA + address + QLatin1Char(';'));
+  panels.setPanel(2, panels.panel(2) + text::kBaudField + text::speedText(s.BaudCode));
 }
 
 } // namespace tavir::v102

@@ -1,6 +1,9 @@
 // The group "  ПАРАМЕТРЫ ИНТЕРФЕЙСА  " of edition V.1.02: the panel's line
-// speed, the current device address and the address write "-->".
+// speed, the current device address and the address write "-->", and what
+// the panel's echoes of those two writes change.
 #pragma once
+#include "link/link_state.h"
+
 #include <QObject>
 
 class QComboBox;
@@ -21,6 +24,8 @@ public:
   void TeSComboBox1Change(); // writes the picked speed into the panel
   void TeButton1Click();     // writes the new address into the panel at the current one
   void TeSpinEdit1Change();  // makes the box's address the one every request goes to
+  void SpeedEcho(const ReplyView& reply);   // the panel runs at the speed it echoes
+  void AddressEcho(const ReplyView& reply); // the panel answers at the address it echoes
 
   QGroupBox* TeGroupBox2 = nullptr;
   QLabel* TeLabel5 = nullptr;

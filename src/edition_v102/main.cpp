@@ -2,6 +2,7 @@
 // interface commands.
 #include "edition_v102/window_v102.h"
 #include "platform/qt_error_box.h"
+#include "platform/qt_question_box.h"
 #include "platform/qt_serial_port.h"
 #include "platform/qt_timer.h"
 #include "platform/system_port_list.h"
@@ -14,9 +15,11 @@ int main(int argc, char** argv) {
   tavir::QtTimerFactory timers;
   tavir::QtSerialPort port(timers);
   tavir::QtErrorBox errors;
+  tavir::QtQuestionBox question;
   tavir::SystemPortList ports;
-  tavir::v102::TForm1 form({timers, port, errors, ports});
+  tavir::v102::TForm1 form({timers, port, errors, ports, question});
   errors.setParent(&form);
+  question.setParent(&form);
   form.FormCreate();
   if (const QScreen* screen = form.screen()) // the window opens centred on the screen
     form.move(screen->availableGeometry().center() - form.rect().center());

@@ -2,6 +2,7 @@
 
 #include "common/register_map.h"
 #include "common/texts.h"
+#include "edition_v102/status_decoder_v102.h"
 #include "edition_v102/window_v102.h"
 #include "window/status_grid.h"
 
@@ -36,6 +37,15 @@ StatusPage::StatusPage(TForm1& form) : form_(form) {
   TeStringGrid1 = makeStatusGrid(form_.TeTabSheet1, QStringLiteral("TeStringGrid1"), {8, 106}, {20, 170, 169});
   TeStringGrid2 = makeStatusGrid(form_.TeTabSheet1, QStringLiteral("TeStringGrid2"), {374, 106}, {20, 182, 169});
   form_.link().Timer2().setOnTimer([this] { Timer2Timer(); });
+  ReplyDecoder& decoder = form_.decoder();
+  decoder.add(0x03, rkStatus, [this](const ReplyView& r) { DecodeStatusV102(r, *this); });
+  decoder.add(0x03, rkDiagnostics, [this](const ReplyView& r) {
+    if (Carries(r, 0)) form_.log().add(DiagnosticLine(r.low(0)));
+  });
+}
+
+void StatusPage::setValue(Grid grid, int row, const QString& text) {
+  (grid == A ? TeStringGrid1 : TeStringGrid2)->item(row, 2)->setText(text);
 }
 
 void StatusPage::buildGroup() {

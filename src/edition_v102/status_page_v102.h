@@ -1,7 +1,10 @@
 // The "СТАТУС" tab of edition V.1.02: the group "  УПРАВЛЕНИЕ  " with the
 // status read (once, or "в цикле" every 400 ms after the previous reply), the
-// device reset and the diagnostics read, and the two status grids.
+// device reset and the diagnostics read, and the two status grids with the
+// decoding of the status block and of the diagnostic message.
 #pragma once
+#include "window/status_decoder.h"
+
 #include <QList>
 
 class QCheckBox;
@@ -14,9 +17,11 @@ namespace tavir::v102 {
 
 class TForm1;
 
-class StatusPage {
+class StatusPage : public StatusGrids {
 public:
   explicit StatusPage(TForm1& form);
+
+  void setValue(Grid grid, int row, const QString& text) override;
 
   void writeGridTitles();
 

@@ -3,8 +3,12 @@
 #include "common/texts.h"
 #include "edition_v102/calibration_frame_v102.h"
 #include "edition_v102/calibration_page_v102.h"
-#include "edition_v102/frame_replies_v102.h"
+#include "edition_v102/coded_disarm_v102.h"
+#include "edition_v102/encryptor_page_v102.h"
+#include "edition_v102/encryptor_v102.h"
 #include "edition_v102/interface_group_v102.h"
+#include "edition_v102/key_file_v102.h"
+#include "edition_v102/loop_buttons_v102.h"
 #include "edition_v102/param_frame_v102.h"
 #include "edition_v102/programming_page_v102.h"
 #include "edition_v102/status_page_v102.h"
@@ -41,6 +45,7 @@ TForm1::TForm1(WindowDeps deps, QWidget* parent) : QWidget(parent), deps_(deps) 
   panels_->setPanel(1, text::kBaudRatePrefix + text::speedText(3));
   panels_->setPanel(2, text::kStartDevicePanel);
   link_ = std::make_unique<LinkV102>(state_, deps_.timers, deps_.port, LinkV102::Views{*log_, *panels_, *this});
+  link_->setReplyDecoder([this](const ReplyView& r, uint8_t kind) { replyDecoder_.DecodeReply(r, kind); });
   portMenu = std::make_unique<PortMenu>(*this, *PORT1, deps_.port, *panels_);
 
   statusPage = std::make_unique<StatusPage>(*this);
@@ -51,9 +56,12 @@ TForm1::TForm1(WindowDeps deps, QWidget* parent) : QWidget(parent), deps_(deps) 
   Frame61->setEnabled(false);
   programmingPage = std::make_unique<ProgrammingPage>(*this, deps_.timers);
   calibrationPage = std::make_unique<CalibrationPage>(*this);
-  link_->setReplyDecoder([this](const ReplyView& reply, uint8_t kind) {
-    DecodeFrameReply(*Frame21, *programmingPage, *calibrationPage, reply, kind);
-  });
+  addFrameReplies();
+  keyFile = std::make_unique<KeyFile>(deps_.keyFolder);
+  encryptor = std::make_unique<Encryptor>(*link_, state_, *keyFile, deps_.errors, replyDecoder_);
+  codedDisarm = std::make_unique<CodedDisarm>(*link_, *encryptor, deps_.timers, replyDecoder_);
+  loopButtons = std::make_unique<LoopButtons>(*this, *encryptor, *codedDisarm);
+  encryptorPage = std::make_unique<EncryptorPage>(*this, *encryptor, *codedDisarm);
 
   connect(TePageControl1, &QTabWidget::currentChanged, this, &TForm1::onTabChanged);
   TeMenuBar1->installEventFilter(this);
@@ -61,7 +69,22 @@ TForm1::TForm1(WindowDeps deps, QWidget* parent) : QWidget(parent), deps_(deps) 
   new WindowActivation(this, [this] { FormActivate(); });
 }
 
+void TForm1::addFrameReplies() {
+  // The replies of the parameter and calibration frames; the latch echo is
+  // not looked into: the panel has taken the latch, so the block is read again.
+  replyDecoder_.add(0x03, rkCalibration, [this](const ReplyView& r) { calibrationPage->DecodeCalibrationValue(r); });
+  replyDecoder_.add(0x03, rkParameters, [this](const ReplyView& r) { Frame21->DecodeParameterBlock(r); });
+  replyDecoder_.add(0x03, rkLoopTypes, [this](const ReplyView& r) {
+    if (Frame21->DecodeLoopTypes(r)) programmingPage->Timer4().setEnabled(true);
+  });
+  replyDecoder_.add(0x06, rkLatchWrite, [this](const ReplyView&) { programmingPage->Timer5().setEnabled(true); });
+}
+
 TForm1::~TForm1() {
+  encryptorPage.reset();
+  loopButtons.reset();
+  codedDisarm.reset();
+  encryptor.reset();
   calibrationPage.reset();
   programmingPage.reset();
   interfaceGroup.reset();

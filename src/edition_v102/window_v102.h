@@ -5,8 +5,10 @@
 #pragma once
 #include "edition_v102/link_state_v102.h"
 #include "edition_v102/link_v102.h"
+#include "edition_v102/reply_decoder_v102.h"
 #include "platform/error_box.h"
 #include "platform/port_list.h"
+#include "platform/question_box.h"
 #include "platform/serial_port.h"
 #include "platform/timer.h"
 #include "window/port_menu.h"
@@ -38,12 +40,19 @@ class TFrame2;
 class TFrame6;
 class ProgrammingPage;
 class CalibrationPage;
+class KeyFile;
+class Encryptor;
+class CodedDisarm;
+class LoopButtons;
+class EncryptorPage;
 
 struct WindowDeps {
   TimerFactory& timers;
   SerialPort& port;
   ErrorBox& errors;
   PortList& ports;
+  QuestionBox& question;
+  QString keyFolder = QStringLiteral("."); // where "masterkey.dat" lives
 };
 
 class TForm1 : public QWidget, private CommandGroups {
@@ -61,6 +70,8 @@ public:
   MemoLog& log() { return *log_; }
   StatusPanels& panels() { return *panels_; }
   SerialPort& ComPort1() { return deps_.port; }
+  ReplyDecoder& decoder() { return replyDecoder_; }
+  QuestionBox& question() { return deps_.question; }
 
   void FormCreate();
   void FormActivate();
@@ -107,6 +118,11 @@ public:
   std::unique_ptr<ProgrammingPage> programmingPage;
   std::unique_ptr<CalibrationPage> calibrationPage;
   std::unique_ptr<PortMenu> portMenu;
+  std::unique_ptr<KeyFile> keyFile;
+  std::unique_ptr<Encryptor> encryptor;
+  std::unique_ptr<CodedDisarm> codedDisarm;
+  std::unique_ptr<LoopButtons> loopButtons;
+  std::unique_ptr<EncryptorPage> encryptorPage;
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -115,6 +131,7 @@ private:
   void setGroupsEnabled(bool enabled) override;
   void buildMenus();
   void buildClient();
+  void addFrameReplies();
   void onTabChanged(int index);
 
   WindowDeps deps_;
@@ -123,6 +140,7 @@ private:
   std::unique_ptr<MemoLog> log_;
   std::unique_ptr<LabelPanels> panels_;
   std::unique_ptr<LinkV102> link_;
+  ReplyDecoder replyDecoder_;
 };
 
 } // namespace tavir::v102

@@ -1,6 +1,7 @@
 #include "sim_panel.h"
 
 #include "common/register_map.h"
+#include "panelcrypt/panelcrypt_wire.h"
 
 #include <algorithm>
 
@@ -13,7 +14,10 @@ constexpr uint8_t kWriteSingle = 0x06;
 constexpr uint8_t kIllegalFunction = 1;
 constexpr uint8_t kIllegalAddress = 2;
 constexpr uint8_t kIllegalValue = 3;
-constexpr int kFrameSize = 8;
+constexpr int kLongestFrame = panelcrypt::kKeyInstallFrameLength;
+
+const uint8_t* raw(const QByteArray& b) { return reinterpret_cast<const uint8_t*>(b.constData()); }
+int requestLength(const QByteArray& b) { return panelcrypt::RequestLength(raw(b), static_cast<int>(b.size())); }
 
 uint16_t word16(const QByteArray& b, int at) {
   return static_cast<uint16_t>((static_cast<uint8_t>(b[at]) << 8) | static_cast<uint8_t>(b[at + 1]));
@@ -126,7 +130,7 @@ QList<ReplyPiece> SimPanel::respond(const QByteArray& req) {
     const QByteArray answer = bootloader.respond(req);
     return answer.isEmpty() ? QList<ReplyPiece>{} : split(answer);
   }
-  if (req.size() != kFrameSize || !crcOk(req)) return {};
+  if (req.size() != requestLength(req) || !crcOk(req)) return {};
   const uint8_t addr = static_cast<uint8_t>(req[0]);
   const bool broadcast = addr == 0;
   if (!broadcast && addr != address_ && !answerAnyAddress) return {};
@@ -153,6 +157,7 @@ QList<ReplyPiece> SimPanel::respond(const QByteArray& req) {
 QByteArray SimPanel::answer(const QByteArray& req, std::function<void()>& after) {
   const uint8_t addr = static_cast<uint8_t>(req[0]);
   const uint8_t func = static_cast<uint8_t>(req[1]);
+  if (SimEncryptor::handles(req)) return addr == 0 ? QByteArray() : encryptor.answer(req);
   switch (func) {
   case kReadHolding:
     if (addr == 0) return {}; // a read cannot be broadcast
@@ -223,13 +228,17 @@ QList<ReplyPiece> SimPanel::split(const QByteArray& reply) const {
 
 void SimPanel::feed(const QByteArray& bytes, const std::function<void(const QByteArray&)>& onFrame) {
   stream_.append(bytes);
-  while (stream_.size() >= kFrameSize) {
-    const QByteArray frame = stream_.left(kFrameSize);
-    if (!crcOk(frame)) {
+  for (;;) {
+    const int length = requestLength(stream_);
+    if (length == 0) break; // too little yet to tell
+    const bool tooLong = length > kLongestFrame; // the panel knows no such frame: out of step
+    if (!tooLong && stream_.size() < length) break;
+    const QByteArray frame = stream_.left(length);
+    if (tooLong || !crcOk(frame)) {
       stream_.remove(0, 1);
       continue;
     }
-    stream_.remove(0, kFrameSize);
+    stream_.remove(0, length);
     onFrame(frame);
   }
 }

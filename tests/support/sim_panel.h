@@ -1,6 +1,6 @@
 // A simulated ТАВИР-4И panel: the MODBUS-RTU slave side of the line. It keeps
 // the panel's register table, answers read (03) and write-single (06) frames
-// the way the firmware does, and can be made to misbehave the ways real lines
+// the way the firmware does, and the V.1.02 firmware's encryptor frames, and can be made to misbehave the ways real lines
 // and panels do, so the program's error paths can be driven on demand.
 // It knows nothing about time or ports; SimBridge and PtyPanel carry its
 // replies over a line.
@@ -10,6 +10,7 @@
 
 #include "common/register_map.h"
 #include "sim_bootloader.h"
+#include "sim_encryptor.h"
 
 #include <array>
 #include <cstdint>
@@ -62,6 +63,9 @@ public:
   SimBootloader bootloader;
 
   std::array<uint16_t, kRegisterCount> registers{};
+  // Its own state, not the register table's: a factory reset of the
+  // registers leaves the decoder key where it is.
+  SimEncryptor encryptor{registers};
   uint8_t address() const { return address_; }
   void setAddress(uint8_t a);
   int baudCode() const { return baudCode_; }
@@ -73,8 +77,8 @@ public:
   // (not addressed to it, broadcast, malformed, or the Silent fault).
   QList<ReplyPiece> respond(const QByteArray& request);
 
-  // Cuts 8-byte request frames out of a byte stream as it comes in, in any
-  // pieces. Bytes that do not start a frame with a good CRC are dropped one
+  // Cuts request frames (8 bytes, or the encryptor's 17 and 25) out of a
+  // byte stream as it comes in, in any pieces. Bytes that do not start a frame with a good CRC are dropped one
   // by one until the stream is in step again.
   void feed(const QByteArray& bytes, const std::function<void(const QByteArray& frame)>& onFrame);
   void clearFeed() { stream_.clear(); }

@@ -10,6 +10,7 @@
 #include "edition_v102/programming_page_v102.h"
 #include "edition_v102/status_page_v102.h"
 #include "edition_v102/window_v102.h"
+#include "platform/fixed_answer_question_box.h"
 #include "platform/fixed_port_list.h"
 #include "platform/qt_serial_port.h"
 #include "platform/qt_timer.h"
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -79,7 +81,8 @@ template <typename Rig> struct V102Controls {
 };
 
 struct V102Rig : V102Controls<V102Rig> {
-  explicit V102Rig(bool create = true) : port(clock), form({clock, port, errors, ports}), bridge(sim, port, clock) {
+  explicit V102Rig(bool create = true)
+      : port(clock), form({clock, port, errors, ports, question, keyDir.path()}), bridge(sim, port, clock) {
     ports.names = {QStringLiteral("COM1")};
     if (create) form.FormCreate();
   }
@@ -111,6 +114,8 @@ struct V102Rig : V102Controls<V102Rig> {
   ScriptedPort port;
   RecordingErrorBox errors;
   FixedPortList ports;
+  FixedAnswerQuestionBox question;
+  QTemporaryDir keyDir; // the folder of "masterkey.dat"
   v102::TForm1 form;
   SimPanel sim;
   SimBridge bridge;
@@ -119,7 +124,8 @@ struct V102Rig : V102Controls<V102Rig> {
 // The window on QSerialPort and real timers; waits are bounded so a broken
 // line fails, not hangs.
 struct RealLineV102 : V102Controls<RealLineV102> {
-  explicit RealLineV102(const QString& device) : port(timers), form({timers, port, errors, ports}) {
+  explicit RealLineV102(const QString& device)
+      : port(timers), form({timers, port, errors, ports, question, keyDir.path()}) {
     ports.names = {device};
     form.FormCreate();
   }
@@ -134,6 +140,8 @@ struct RealLineV102 : V102Controls<RealLineV102> {
   QtSerialPort port;
   RecordingErrorBox errors;
   FixedPortList ports;
+  FixedAnswerQuestionBox question;
+  QTemporaryDir keyDir;
   v102::TForm1 form;
 };
 

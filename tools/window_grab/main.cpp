@@ -33,6 +33,7 @@
 #include <QMenu>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <cstdio>
@@ -133,11 +134,13 @@ int main(int argc, char** argv) {
   ports.names = {QStringLiteral("COM1"), pty.slavePath()};
   FixedAnswerFileDialog openDialog;
   if (parser.isSet(openOpt)) openDialog.answer = QFileInfo(parser.value(openOpt)).absoluteFilePath();
+  QTemporaryDir keyFolder; // a key file written on the way is not left behind
   std::unique_ptr<QWidget> window;
   std::function<QStringList()> logLines;
   const QString edition = parser.value(editionOpt);
   if (edition == QLatin1String("v102")) {
-    auto form = std::make_unique<v102::TForm1>(v102::WindowDeps{timers, port, errors, ports});
+    auto form = std::make_unique<v102::TForm1>(
+        v102::WindowDeps{timers, port, errors, ports, question, keyFolder.path()});
     form->FormCreate();
     logLines = [f = form.get()] { return f->log().lines(); };
     window = std::move(form);

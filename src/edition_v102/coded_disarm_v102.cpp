@@ -1,0 +1,39 @@
+#include "edition_v102/coded_disarm_v102.h"
+
+namespace tavir::v102 {
+
+CodedDisarm::CodedDisarm(LinkV102& link, Encryptor& encryptor, TimerFactory& timers, ReplyDecoder& decoder)
+    : link_(link), encryptor_(encryptor), timer3_(timers.createTimer("Timer3", kTimer3Ms)) {
+  timer3_->setOnTimer([this] { Timer3Timer(); });
+  decoder.add(0x03, rkSessionKey, [this](const ReplyView& r) { sessionKeyReply(r); });
+}
+
+CodedDisarm::~CodedDisarm() { timer3_->setEnabled(false); }
+
+void CodedDisarm::Start(int loop) {
+  DisarmStep = AskSessionKey;
+  DisarmLoop = static_cast<uint8_t>(loop);
+  timer3_->setEnabled(true);
+}
+
+void CodedDisarm::Timer3Timer() {
+  timer3_->setEnabled(false);
+  if (DisarmStep != AskSessionKey && DisarmStep != SendCode) return;
+  // The key file is read before the gate: when it cannot be, the error box
+  // says why and nothing is held back waiting for a frame that never goes.
+  if (DisarmStep == SendCode && !encryptor_.ReadKeyFile()) return;
+  if (link_.BeginCommand([this] { Timer3Timer(); })) return;
+  if (DisarmStep == AskSessionKey)
+    encryptor_.AskSessionKey();
+  else
+    encryptor_.SendCoded(DisarmLoop, std::nullopt);
+}
+
+void CodedDisarm::sessionKeyReply(const ReplyView& reply) {
+  // A reply that holds no session key takes the disarm no further.
+  if (!encryptor_.TakeSessionKey(reply) || DisarmStep != AskSessionKey) return;
+  DisarmStep = SendCode;
+  timer3_->setEnabled(true);
+}
+
+} // namespace tavir::v102

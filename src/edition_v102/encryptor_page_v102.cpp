@@ -1,0 +1,62 @@
+#include "edition_v102/encryptor_page_v102.h"
+
+#include "common/register_map.h"
+#include "common/texts.h"
+#include "edition_v102/coded_disarm_v102.h"
+#include "edition_v102/encryptor_v102.h"
+#include "edition_v102/window_v102.h"
+#include "panelcrypt/panelcrypt.h"
+
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace tavir::v102 {
+
+EncryptorPage::EncryptorPage(TForm1& form, Encryptor& encryptor, CodedDisarm& codedDisarm)
+    : form_(form), encryptor_(encryptor), codedDisarm_(codedDisarm) {
+  const struct {
+    const char* name;
+    const QString& caption;
+    void (EncryptorPage::*click)();
+  } rows[] = {
+      {"TeButton3", text::kInstallKey, &EncryptorPage::TeButton3Click},
+      {"TeButton4", text::kArmLoop1, &EncryptorPage::TeButton4Click},
+      {"TeButton5", text::kAskSessionKey, &EncryptorPage::TeButton5Click},
+      {"TeButton6", text::kEncryptorOn, &EncryptorPage::TeButton6Click},
+      {"TeButton17", text::kEncryptorOff, &EncryptorPage::TeButton17Click},
+      {"TeButton18", text::kFactorySettings, &EncryptorPage::TeButton18Click},
+      {"TeButton19", text::kEncryptorDiagnostics, &EncryptorPage::TeButton19Click},
+  };
+  int width = kButtonWidth; // or wider, where this screen's font needs it for the longest caption
+  for (const auto& row : rows) {
+    auto* b = new QPushButton(row.caption, form_.TeTabSheet3);
+    b->setObjectName(QString::fromLatin1(row.name));
+    QObject::connect(b, &QPushButton::clicked, [this, click = row.click] { (this->*click)(); });
+    buttons.append(b);
+    width = std::max(width, b->sizeHint().width());
+  }
+  for (int i = 0; i < buttons.size(); ++i) buttons[i]->setGeometry(16, 16 + 41 * i, width, 33);
+}
+
+void EncryptorPage::TeButton3Click() { encryptor_.InstallKey(); }
+
+void EncryptorPage::TeButton4Click() { encryptor_.Arm(1); }
+
+void EncryptorPage::TeButton5Click() {
+  encryptor_.AskSessionKey();
+  codedDisarm_.Cancel();
+}
+
+void EncryptorPage::TeButton6Click() { encryptor_.CodedCommand(PANELCRYPT_ENCRYPTOR_ON); }
+
+void EncryptorPage::TeButton17Click() { encryptor_.CodedCommand(PANELCRYPT_ENCRYPTOR_OFF); }
+
+void EncryptorPage::TeButton18Click() { encryptor_.CodedCommand(PANELCRYPT_FACTORY_SETTINGS); }
+
+void EncryptorPage::TeButton19Click() {
+  form_.link().SendReadRegisters(reg::kDiagnosticsRead.first, reg::kDiagnosticsRead.count);
+  form_.state().RequestKind = rkDiagnostics;
+}
+
+} // namespace tavir::v102

@@ -1,0 +1,328 @@
+// Arming and disarming loops and the "ШИФРАТОР" tab of the V.1.02 window, as
+// the technician drives them: the frames on the wire to the byte, the waits
+// for their first byte, the coded disarm's steps on Timer3, the key file, and
+// that the master key shows neither on the wire nor in the log.
+#include "test_scoped_env.h"
+#include "test_v102_keys.h"
+#include "test_v102_rig.h"
+
+#include "common/register_map.h"
+#include "edition_v102/coded_disarm_v102.h"
+#include "edition_v102/encryptor_page_v102.h"
+#include "panelcrypt/panelcrypt_scheme.h"
+
+#include <QTableWidget>
+
+using namespace tavir;
+using namespace tavir::test;
+namespace pc = tavir::panelcrypt;
+
+namespace {
+
+const QString kSessionRequest = "F7 03 00 18 00 04";
+
+QByteArray command(int op) { return withCrc(bytes({0xF7, 0x41, op, 0, 0, 0})); }
+
+QList<QByteArray> framesOf(V102Rig& rig, int length) {
+  QList<QByteArray> out;
+  for (const QByteArray& f : rig.port.written)
+    if (f.size() == length) out << f;
+  return out;
+}
+
+// No four bytes running of the key anywhere on the wire or in the log.
+void expectKeyNowhere(V102Rig& rig, const QByteArray& key) {
+  const QString log = rig.log().join('\n');
+  for (int at = 0; at + 4 <= key.size(); ++at) {
+    const QByteArray piece = key.mid(at, 4);
+    for (const QByteArray& f : rig.port.written) EXPECT_FALSE(f.contains(piece)) << hex(f).toStdString();
+    EXPECT_FALSE(log.contains(hex(piece))) << log.toStdString();
+  }
+}
+
+// Installs a key through the tab, as the technician does once per panel.
+QByteArray installKey(V102Rig& rig) {
+  rig.showTab(2);
+  rig.click("TeButton3");
+  rig.finishExchange();
+  rig.showTab(0);
+  return keyFileBytes(rig.keyDir);
+}
+
+QString guardCell(V102Rig& rig) { return rig.form.statusPage->TeStringGrid1->item(8, 2)->text(); }
+
+} // namespace
+
+TEST(V102LoopButtons, ResetBoxTurnsTheOffButtonsIntoLoopResets) {
+  V102Rig rig;
+  rig.sim.fault = SimPanel::Fault::Silent;
+  v102::StatusPage& page = *rig.form.statusPage;
+  rig.click("TeCheckBox1");
+  rig.click("TeCheckBox3");
+  for (QPushButton* off : page.LoopOff) EXPECT_EQ(off->text(), "СБРОС");
+  EXPECT_FALSE(page.TeCheckBox1->isChecked());
+  EXPECT_FALSE(page.TeCheckBox1->isEnabled());
+
+  rig.form.state().RequestKind = v102::rkSessionKey;
+  rig.click("TeButton9"); // loop 2
+  EXPECT_EQ(rig.wire(), QStringList({hex(SimPanel::request(247, 0x06, reg::kCommand, word::kLoopReset2))}));
+  EXPECT_EQ(rig.form.state().RequestKind, v102::rkStatus);
+  rig.finishExchange();
+
+  rig.click("TeCheckBox3");
+  for (QPushButton* off : page.LoopOff) EXPECT_EQ(off->text(), "ОТКЛ.");
+  EXPECT_TRUE(page.TeCheckBox1->isEnabled());
+  EXPECT_FALSE(page.TeCheckBox1->isChecked());
+}
+
+TEST(V102LoopButtons, FramesAndTheirFirstByteWaits) {
+  const struct {
+    const char* what;
+    int tab;
+    const char* button;
+    QByteArray frame; // empty: checked by its head and length below
+    int waitMs;
+    int kindAfter; // -1: the kind is left as it was
+  } cases[] = {
+      {"ВКЛ. of loop 1", 0, "TeButton7", command(11), 2000, v102::rkStatus},
+      {"ВКЛ. of loop 4", 0, "TeButton15", command(14), 2000, v102::rkStatus},
+      {"ОТКЛ. of loop 3, plainly: code 9", 0, "TeButton13", command(9), 2000, -1},
+      {"ОТКЛ. of loop 1, plainly: code 7", 0, "TeButton8", command(7), 2000, -1},
+      {"arm loop 1 from the tab", 2, "TeButton4", command(11), 2000, v102::rkStatus},
+      {"session key", 2, "TeButton5", SimPanel::request(247, 0x03, 24, 4), 200, v102::rkSessionKey},
+      {"key install", 2, "TeButton3", {}, 2000, v102::rkEncryptor},
+      {"encryptor on", 2, "TeButton6", {}, 1000, v102::rkEncryptor},
+      {"encryptor off", 2, "TeButton17", {}, 1000, v102::rkEncryptor},
+      {"factory settings", 2, "TeButton18", {}, 1000, v102::rkEncryptor},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    V102Rig rig;
+    putKeyFile(rig.keyDir, QByteArray(16, '\x5A'));
+    rig.sim.fault = SimPanel::Fault::Silent;
+    rig.showTab(c.tab);
+    rig.form.state().RequestKind = v102::rkLatchWrite; // what an earlier request may have left
+    const long long sent = rig.clock.nowMs();
+    rig.click(c.button);
+    ASSERT_EQ(rig.port.written.size(), 1);
+    const QByteArray frame = rig.port.written[0];
+    if (!c.frame.isEmpty()) {
+      EXPECT_EQ(hex(frame), hex(c.frame));
+    } else if (QString(c.button) == "TeButton3") {
+      EXPECT_EQ(frame.size(), 25);
+      EXPECT_EQ(frame.left(7), bytes({0xF7, 0x10, 0x00, 0x14, 0x00, 0x08, 0x10}));
+    } else {
+      EXPECT_EQ(frame.size(), 17);
+      EXPECT_EQ(frame.left(2), bytes({0xF7, 0x41}));
+    }
+    EXPECT_TRUE(SimPanel::crcOk(frame));
+    EXPECT_EQ(rig.log()[0], "TX : " + hex(frame) + " ");
+    EXPECT_EQ(rig.form.state().RequestKind, c.kindAfter < 0 ? v102::rkLatchWrite : c.kindAfter);
+    EXPECT_EQ(rig.finishExchange() - sent, c.waitMs);
+    EXPECT_EQ(rig.log().last(), "   : TIME OUT.");
+    EXPECT_TRUE(rig.groupsEnabled());
+  }
+}
+
+TEST(V102LoopButtons, ThePanelArmsAndDisarmsPlainly) {
+  V102Rig rig;
+  rig.sim.registers[reg::kLoopState1 + 2] = 3;
+  rig.click("TeButton12"); // ВКЛ. of loop 3
+  rig.finishExchange();
+  EXPECT_EQ(rig.sim.registers[reg::kLoopState1 + 2], 132);
+  EXPECT_EQ(rig.log().last(), "RX : " + hex(withCrc(bytes({0xF7, 0x41, 13}))) + " ");
+  rig.click("TeButton13"); // ОТКЛ. of loop 3
+  rig.finishExchange();
+  EXPECT_EQ(rig.sim.registers[reg::kLoopState1 + 2], 129);
+  rig.click("TeButton11");
+  rig.finishExchange();
+  EXPECT_EQ(rig.form.statusPage->TeStringGrid1->item(3, 2)->text(), "  снято с охраны");
+}
+
+TEST(V102CodedDisarm, Loop4StepByStepAgainstThePanel) {
+  V102Rig rig;
+  const QByteArray key = installKey(rig);
+  ASSERT_EQ(key.size(), 16);
+  rig.sim.registers[reg::kLoopState1 + 3] = 132;
+  rig.click("TeCheckBox1");
+  const long long pressed = rig.clock.nowMs();
+  const int before = rig.port.written.size();
+  rig.click("TeButton16");
+  EXPECT_EQ(rig.port.written.size(), before) << "nothing goes out at the press";
+  EXPECT_FALSE(rig.groupsEnabled());
+
+  rig.advanceUntil([&] { return rig.port.written.size() > before; });
+  EXPECT_EQ(rig.sentAt(kSessionRequest), QList<long long>({pressed + 200}));
+  EXPECT_EQ(rig.form.state().RequestKind, v102::rkSessionKey);
+  const long long replied = rig.finishExchange();
+  ASSERT_TRUE(rig.sim.encryptor.sessionKey);
+  const pc::SessionKey session = *rig.sim.encryptor.sessionKey;
+  EXPECT_EQ(rig.form.encryptor->keys().SessionKey, session);
+
+  rig.advanceUntil([&] { return rig.port.written.size() > before + 1; });
+  const QList<QByteArray> coded = framesOf(rig, 17);
+  ASSERT_EQ(coded.size(), 1);
+  EXPECT_EQ(rig.port.writtenAtMs.last(), replied + 200);
+  pc::MasterKey master;
+  std::copy(key.begin(), key.end(), master.begin());
+  const pc::Code code = pc::CodeFor(master, 247, 4, session);
+  EXPECT_EQ(coded[0], withCrc(bytes({0xF7, 0x41, 4}) + bytesOf(code)));
+  rig.finishExchange();
+
+  EXPECT_EQ(rig.log().last(), "RX : " + hex(withCrc(bytes({0xF7, 0x41, 4}))) + " ") << "the panel took it";
+  EXPECT_EQ(rig.sim.registers[reg::kLoopState1 + 3], 129);
+  EXPECT_TRUE(rig.groupsEnabled());
+  EXPECT_TRUE(rig.errors.shown.isEmpty());
+  expectKeyNowhere(rig, key);
+  rig.advance(2000);
+  EXPECT_EQ(framesOf(rig, 17).size(), 1) << "one coded frame per press";
+}
+
+TEST(V102CodedDisarm, WithoutAKeyFileTheErrorBoxEndsIt) {
+  const struct {
+    const char* what;
+    QByteArray file; // empty: no file at all
+    QString message;
+  } cases[] = {
+      {"no file", {}, "masterkey.dat: No such file or directory"},
+      {"ten bytes", QByteArray("0123456789"), "masterkey.dat: Read beyond end of file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    V102Rig rig;
+    if (!c.file.isEmpty()) putKeyFile(rig.keyDir, c.file);
+    rig.click("TeCheckBox1");
+    rig.click("TeButton16");
+    rig.advanceUntil([&] { return !rig.port.written.isEmpty(); });
+    rig.finishExchange();
+    EXPECT_TRUE(rig.form.encryptor->keys().SessionKey != pc::SessionKey{}) << "the request was answered";
+    rig.advance(3000);
+    EXPECT_EQ(rig.errors.shown, QStringList({c.message}));
+    EXPECT_EQ(rig.wire(), QStringList({hex(SimPanel::request(247, 0x03, 24, 4))})) << "nothing more is sent";
+    EXPECT_TRUE(rig.groupsEnabled());
+    EXPECT_EQ(bytesOf(rig.form.encryptor->keys().MasterKey).left(c.file.size()), c.file)
+        << "the bytes read before the failure";
+  }
+}
+
+TEST(V102CodedDisarm, AWrongMasterKeyIsRefusedAndTheDiagnosticsTellWhy) {
+  V102Rig rig;
+  installKey(rig);
+  putKeyFile(rig.keyDir, QByteArray(16, '\x01'));
+  rig.sim.registers[reg::kLoopState1] = 132;
+  rig.click("TeCheckBox1");
+  rig.click("TeButton8");
+  rig.advanceUntil([&] { return framesOf(rig, 17).size() == 1; });
+  rig.finishExchange();
+  EXPECT_EQ(rig.log().last(), "RX : " + hex(withCrc(bytes({0xF7, 0xC1, 0x07}))) + " ") << "no line of its own";
+  EXPECT_EQ(rig.sim.registers[reg::kLoopState1], 132);
+  rig.click("TeButton2");
+  rig.finishExchange();
+  EXPECT_EQ(rig.log().last(), "   : НЕВЕРНЫЙ КОД ОТКЛЮЧЕНИЯ ОХРАННОЙ СИСТЕМЫ.");
+}
+
+TEST(V102CodedDisarm, TheSessionKeyButtonCancelsADisarmWaitingForItsKey) {
+  V102Rig rig;
+  installKey(rig);
+  rig.click("TeCheckBox1");
+  rig.sim.fault = SimPanel::Fault::Silent; // the disarm's own request goes unanswered
+  rig.click("TeButton13");
+  rig.advanceUntil([&] { return !rig.wire().isEmpty() && rig.wire().last().startsWith(kSessionRequest); });
+  rig.sim.fault = SimPanel::Fault::None;
+  rig.showTab(2);
+  rig.click("TeButton5");
+  rig.finishExchange();
+  EXPECT_EQ(rig.form.encryptor->keys().SessionKey, *rig.sim.encryptor.sessionKey);
+  rig.advance(3000);
+  EXPECT_TRUE(framesOf(rig, 17).isEmpty());
+  EXPECT_FALSE(rig.form.codedDisarm->Timer3().enabled());
+}
+
+TEST(V102CodedDisarm, PollingStandsAsideForBothStepsAndThenGoesOn) {
+  V102Rig rig;
+  installKey(rig);
+  rig.sim.registers[reg::kLoopState1 + 1] = 132;
+  rig.startPolling();
+  rig.finishExchange(); // between two polls
+  rig.click("TeCheckBox1");
+  rig.click("TeButton9");
+  rig.advanceUntil([&] { return framesOf(rig, 17).size() == 1; });
+  rig.finishExchange();
+  rig.advance(1000);
+  QStringList kinds;
+  for (const QByteArray& f : rig.port.written.mid(2)) // after the install and the first poll
+    kinds << (f.size() == 17 ? "coded" : hex(f).startsWith(kSessionRequest) ? "session" : "poll");
+  EXPECT_EQ(kinds.mid(0, 3), QStringList({"session", "coded", "poll"}));
+  EXPECT_EQ(rig.sim.registers[reg::kLoopState1 + 1], 129);
+  EXPECT_EQ(rig.statusButton(), "СТОП");
+}
+
+TEST(V102EncryptorTab, ActivationBeforeAnySessionKeyPassesZeros) {
+  V102Rig rig;
+  const QByteArray key = installKey(rig);
+  rig.showTab(2);
+  rig.click("TeButton6");
+  pc::MasterKey master;
+  std::copy(key.begin(), key.end(), master.begin());
+  const QList<QByteArray> coded = framesOf(rig, 17);
+  ASSERT_EQ(coded.size(), 1);
+  EXPECT_EQ(coded[0].mid(3, 12), bytesOf(pc::CodeFor(master, 247, 6, pc::SessionKey{})));
+  rig.finishExchange();
+  rig.click("TeButton19");
+  rig.finishExchange();
+  EXPECT_EQ(rig.log().last(), "   : СЕАНСОВЫЙ КЛЮЧ ОТСУТСТВУЕТ.");
+  EXPECT_FALSE(rig.sim.encryptor.encryptorOn);
+}
+
+TEST(V102EncryptorTab, TheInstalledKeyIsSavedOwnerOnlyAndReadBackForActivation) {
+  V102Rig rig;
+  putKeyFile(rig.keyDir, QByteArray(16, '\x33'), 0644); // an old key, readable by all
+  rig.showTab(2);
+  rig.click("TeButton3");
+  rig.finishExchange();
+  const QByteArray saved = keyFileBytes(rig.keyDir);
+  EXPECT_EQ(saved, bytesOf(rig.form.encryptor->keys().MasterKey));
+  EXPECT_EQ(bytesOf(*rig.sim.encryptor.decoderKey), saved) << "the key the panel took";
+  EXPECT_EQ(keyFileMode(rig.keyDir), 0600u);
+  expectKeyNowhere(rig, saved);
+
+  rig.form.encryptor->keys().MasterKey.fill(0); // as after a restart
+  rig.click("TeButton5");
+  rig.finishExchange();
+  rig.click("TeButton6");
+  rig.finishExchange();
+  EXPECT_EQ(bytesOf(rig.form.encryptor->keys().MasterKey), saved);
+  EXPECT_TRUE(rig.sim.encryptor.encryptorOn) << "the panel took the code";
+  rig.showTab(0);
+  rig.click("TeButton11");
+  rig.finishExchange();
+  EXPECT_EQ(guardCell(rig), "  шифратор вкл.");
+  expectKeyNowhere(rig, saved);
+}
+
+TEST(V102EncryptorTab, AnUnusablePanelKeySettingIsToldAndNothingSent) {
+  ScopedEnv bad("TAVIR_PANEL_KEY", "not a key");
+  V102Rig rig;
+  rig.showTab(2);
+  rig.click("TeButton3");
+  EXPECT_EQ(rig.errors.shown.size(), 1);
+  EXPECT_TRUE(rig.errors.shown.value(0).contains("TAVIR_PANEL_KEY"));
+  EXPECT_TRUE(rig.port.written.isEmpty());
+  EXPECT_TRUE(keyFileBytes(rig.keyDir).isEmpty());
+}
+
+TEST(V102EncryptorTab, SevenButtonsInOneColumn) {
+  V102Rig rig;
+  QStringList captions;
+  int top = -1;
+  for (QPushButton* b : rig.form.encryptorPage->buttons) {
+    captions << b->text();
+    EXPECT_GE(b->width(), 249);
+    EXPECT_EQ(b->x(), rig.form.encryptorPage->buttons[0]->x());
+    EXPECT_GT(b->y(), top);
+    top = b->y();
+  }
+  EXPECT_EQ(captions, QStringList({"УСТАНОВКА КЛЮЧА ШИФРАТОРА", "ВКЛЮЧЕНИЕ ДЕЖУРНОГО РЕЖИМА НА ШЛ.1",
+                                   "ЗАПРОС СЕАНСОВОГО КЛЮЧА", "АКТИВАЦИЯ ШИФРАТОРА", "ОТКЛЮЧЕНИЕ ШИФРАТОРА",
+                                   "УСТАНОВКА ЗАВОДСКИХ НАСТРОЕК", "ДИАГНОСТИКА ОШИБОК С КОДОМ 0х07"}));
+}
