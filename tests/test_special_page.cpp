@@ -580,16 +580,23 @@ TEST(SpecialSwitches, ClicksThatCannotBeWrittenSendNothing) {
   rig.click("CB_F1");
   rig.click("CB_E3");
   EXPECT_TRUE(rig.wire().isEmpty());
-  EXPECT_TRUE(rig.checked("CB_F1")); // the box keeps what the user gave it
-  EXPECT_TRUE(rig.checked("CB_E3"));
+  // Taken back: the boxes never show a setting the panel did not get.
+  EXPECT_FALSE(rig.checked("CB_F1"));
+  EXPECT_FALSE(rig.checked("CB_E3"));
   rig.form.state().LinkMode = lmIdle;
 
   rig.sim.replyDelayMs = 100;
+  rig.sim.registers[72] = 0;    // the output lock off
+  rig.sim.registers[71] = 0x0000; // no matrix bit
   rig.click("TeButton1");
   rig.click("CB_G0"); // while the block read is awaited
   rig.click("CB_E4");
+  EXPECT_FALSE(rig.checked("CB_G0"));
+  EXPECT_FALSE(rig.checked("CB_E4"));
   rig.settle();
   EXPECT_EQ(rig.wire(), QStringList({kBlockRead}));
+  EXPECT_FALSE(rig.checked("CB_G0")); // and the block shows what the panel holds
+  EXPECT_FALSE(rig.checked("CB_E4"));
 }
 
 // ---------------------------------------------------------------------------

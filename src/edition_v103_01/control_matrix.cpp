@@ -50,6 +50,7 @@ ControlMatrix::ControlMatrix(TForm1& form, QWidget* parent, const Request& reloa
     box->setGeometry(kColumnX + (loopOf(k) - 1) * kColumnStep, kRowY + (outputOf(k) - 1) * kRowStep, kBoxSize,
                      kBoxSize);
     QObject::connect(box, &QCheckBox::toggled, context_.get(), [this, k] { boxClick(k); });
+    takeBackUnwrittenClicks(form, box, context_.get());
     CB_E[k] = box;
   }
   CB_G0 = makeSwitchBox(form, TeGroupBox14,
@@ -90,7 +91,7 @@ void ControlMatrix::installSteps(const Request& reload) {
 
 void ControlMatrix::boxClick(int k) {
   LinkState& s = form_.state();
-  // Dropped here, the box keeps the state the user gave it.
+  // Dropped here; a user's click is taken back (takeBackUnwrittenClicks).
   if (s.LinkMode == lmSearch || s.ParamsLoading == 1) return;
   s.MatrixMask = bitOf(k);
   if (!form_.link().enter([this, k] { boxClick(k); }, ModbusLink::kNoTest)) return;

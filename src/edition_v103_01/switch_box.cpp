@@ -3,6 +3,7 @@
 #include "window/main_window.h"
 
 #include <QCheckBox>
+#include <QSignalBlocker>
 
 namespace tavir {
 
@@ -16,12 +17,24 @@ QCheckBox* makeSwitchBox(TForm1& form, QWidget* parent, const SwitchBox& row, QO
   TForm1* f = &form;
   const uint16_t reg = row.reg;
   QObject::connect(box, &QCheckBox::toggled, context, [f, box, reg] { switchBoxClick(*f, box, reg); });
+  takeBackUnwrittenClicks(form, box, context);
   return box;
+}
+
+void takeBackUnwrittenClicks(TForm1& form, QCheckBox* box, QObject* context) {
+  TForm1* f = &form;
+  // "clicked" comes from the user only, after the box's own click handler ran.
+  QObject::connect(box, &QCheckBox::clicked, context, [f, box](bool on) {
+    const LinkState& s = f->state();
+    if (s.LinkMode != lmSearch && s.ParamsLoading != 1) return;
+    const QSignalBlocker quiet(box);
+    box->setChecked(!on);
+  });
 }
 
 void switchBoxClick(TForm1& form, QCheckBox* box, uint16_t reg) {
   const LinkState& s = form.state();
-  // Dropped here, the box keeps the state the user gave it.
+  // Dropped here; a user's click is taken back (takeBackUnwrittenClicks).
   if (s.LinkMode == lmSearch || s.ParamsLoading == 1) return;
   TForm1* f = &form;
   if (!form.link().enter([f, box, reg] { switchBoxClick(*f, box, reg); }, ModbusLink::kNoTest)) return;

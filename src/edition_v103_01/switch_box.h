@@ -26,6 +26,10 @@ struct SwitchBox {
 // ends with context.
 QCheckBox* makeSwitchBox(TForm1& form, QWidget* parent, const SwitchBox& row, QObject* context);
 
+// A user's click the page cannot write now (the search runs, or a reply that
+// re-fills the page is awaited) is taken back, so the box never shows a
+// setting the panel did not get; changes made from code are left alone.
+void takeBackUnwrittenClicks(TForm1& form, QCheckBox* box, QObject* context);
 // The click handler (CB_F0Click, CB_F1Click, CB_F2Click, CB_G0Click): writes
 // the box's state at the moment it runs, a parked click at its replay.
 void switchBoxClick(TForm1& form, QCheckBox* box, uint16_t reg);
