@@ -338,22 +338,23 @@ TEST(V102Reception, AMissingPortIsReportedAtOnceAndNothingTimesOut) {
   }
 }
 
-TEST(V102Polling, StopIsFinalEvenAfterACommandThatCouldNotGoOut) {
+TEST(V102Polling, EndsWhenACommandCouldNotGoOut) {
   V102Rig rig;
   rig.startPolling();
   rig.finishExchange();
   rig.port.failOpen = true; // the adapter pulled out
   rig.click("TeButton14");
   EXPECT_EQ(rig.log().last(), "   : ОШИБКА ОТКРЫТИЯ ПОРТА COM1");
+  // No transaction will end to carry polling on: it ends, and says so.
+  EXPECT_EQ(rig.statusButton(), "СТАТУС");
+  EXPECT_TRUE(rig.form.findChild<QCheckBox*>("TeCheckBox2")->isEnabled());
   rig.advance(2000);
-  EXPECT_EQ(rig.sentAt(kStatusRead).size(), 1) << "polling waits for a transaction to end";
-  EXPECT_EQ(rig.statusButton(), "СТОП");
+  EXPECT_EQ(rig.sentAt(kStatusRead).size(), 1);
 
   rig.port.failOpen = false; // back in
-  rig.click("TeButton11");   // СТОП
   rig.click("TeCheckBox2");  // "в цикле" off
   rig.click("TeButton11");   // one status read
   rig.advance(3000);
-  EXPECT_EQ(rig.sentAt(kStatusRead).size(), 2) << "the stopped polling stays stopped";
+  EXPECT_EQ(rig.sentAt(kStatusRead).size(), 2) << "the ended polling stays ended";
   EXPECT_EQ(rig.statusButton(), "СТАТУС");
 }

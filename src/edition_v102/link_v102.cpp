@@ -43,6 +43,14 @@ bool LinkV102::SendFrame(Buffer frame, int length, uint16_t firstByteWait) {
     v_.log.setColor(LogColor::Blue);
     v_.log.add(text::kPortOpenError + port_.portName());
     v_.groups.setGroupsEnabled(true);
+    if (s_.CyclicPolling == 1 || s_.ResumeAfterCommand != 0) {
+      // No transaction will end to carry polling on: it ends here, rather
+      // than stand still under a button that still reads "СТОП".
+      timer2_->setEnabled(false);
+      s_.CyclicPolling = 0;
+      s_.ResumeAfterCommand = 0;
+      if (pollingEnded_) pollingEnded_();
+    }
     return false;
   }
   s_.ReplyTimeout = static_cast<uint16_t>(timer1_->interval());

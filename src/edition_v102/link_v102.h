@@ -80,6 +80,8 @@ public:
   int BeginTabCommand(Handler self);
 
   void setReplyDecoder(ReplyDecoder decoder) { decoder_ = std::move(decoder); }
+  // Told when cyclic polling ends because a request could not go out.
+  void setPollingEnded(Handler ended) { pollingEnded_ = std::move(ended); }
 
 private:
   void countFailure(const QString& label, const QString& logLine);
@@ -91,6 +93,7 @@ private:
   std::unique_ptr<Timer> timer2_;
   std::unique_ptr<Timer> timer7_;
   ReplyDecoder decoder_;
+  Handler pollingEnded_;
 };
 
 } // namespace tavir::v102

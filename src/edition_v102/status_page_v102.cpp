@@ -37,6 +37,10 @@ StatusPage::StatusPage(TForm1& form) : form_(form) {
   TeStringGrid1 = makeStatusGrid(form_.TeTabSheet1, QStringLiteral("TeStringGrid1"), {8, 106}, {20, 170, 169});
   TeStringGrid2 = makeStatusGrid(form_.TeTabSheet1, QStringLiteral("TeStringGrid2"), {374, 106}, {20, 182, 169});
   form_.link().Timer2().setOnTimer([this] { Timer2Timer(); });
+  form_.link().setPollingEnded([this] {
+    TeButton11->setText(text::kStatusButton);
+    TeCheckBox2->setEnabled(true);
+  });
   ReplyDecoder& decoder = form_.decoder();
   decoder.add(0x03, rkStatus, [this](const ReplyView& r) { DecodeStatusV102(r, *this); });
   decoder.add(0x03, rkDiagnostics, [this](const ReplyView& r) {
