@@ -1,4 +1,5 @@
 #include "edition_v102/param_frame_v102.h"
+#include "window/plain_label.h"
 
 #include "common/register_map.h"
 #include "common/texts.h"
@@ -27,12 +28,6 @@ constexpr int kLabelGap = 4; // between a label's end and what stands right of i
 // objects they carry the frame's name in front.
 QString qualified(const QString& name) { return QStringLiteral("Frame21.") + name; }
 
-QLabel* makeLabel(QWidget* parent, const QString& text, QRect at) {
-  auto* l = new QLabel(text, parent);
-  l->setTextFormat(Qt::PlainText);
-  l->setGeometry(at);
-  return l;
-}
 } // namespace
 
 // One register and the controls that show it.
@@ -75,7 +70,7 @@ TFrame2::TFrame2(QWidget* parent, LinkV102& link, ExchangeLog& log) : QWidget(pa
       if (name == QLatin1String(g.name)) buildRow(row, g, boxes.at(name));
   }
   for (const auto& l : frame2::labels()) {
-    QLabel* label = makeLabel(boxes.at(QString::fromLatin1(l.group)), l.text, l.geometry);
+    QLabel* label = makePlainLabel(boxes.at(QString::fromLatin1(l.group)), l.text, l.geometry);
     label->setObjectName(qualified(l.name));
     label->setAlignment(Qt::AlignCenter);
   }
@@ -102,10 +97,10 @@ void TFrame2::buildRow(const frame2::Row& row, const frame2::Group& g, QGroupBox
   // A check box row has no option captions: its title may run up to the controls.
   const int titleEnd = row.kind == Kind::Radio ? g.captionX : firstControlX;
   for (int i = 0; i < row.title.size(); ++i)
-    makeLabel(box, row.title[i],
+    makePlainLabel(box, row.title[i],
               {g.titleX, row.top + kCaptionDrop + i * kLinePitch, titleEnd - g.titleX - kLabelGap, kLabelHeight});
   for (int k = 0; k < row.options.size(); ++k)
-    makeLabel(box, row.options[k],
+    makePlainLabel(box, row.options[k],
               {g.captionX, row.top + kCaptionDrop + k * kLinePitch, firstControlX - g.captionX - kLabelGap,
                kLabelHeight});
 

@@ -13,6 +13,7 @@
 #include "edition_v102/programming_page_v102.h"
 #include "edition_v102/status_page_v102.h"
 #include "link/pc_speed.h"
+#include "window/connection_menu.h"
 #include "window/control_names.h"
 #include "window/main_window.h"
 #include "window/pc_speed_menu.h"
@@ -136,14 +137,11 @@ void TForm1::buildClient() {
 }
 
 void TForm1::buildMenus() {
-  CustomItem1 = TeMenuBar1->addMenu(text::kMenuConnection);
-  CustomItem1->setObjectName(name::kConnectionMenu);
-  PORT1 = CustomItem1->addMenu(text::kMenuPort);
-  PORT1->setObjectName(QStringLiteral("PORT1"));
-
-  CustomItem3 = CustomItem1->addMenu(text::kMenuBaudRate);
-  CustomItem3->setObjectName(QStringLiteral("CustomItem3"));
-  pcSpeedMenu_ = new PcSpeedMenu(*CustomItem3, kSpeeds);
+  const ConnectionMenu connection = addConnectionMenu(*TeMenuBar1, kSpeeds);
+  CustomItem1 = connection.connection;
+  PORT1 = connection.port;
+  CustomItem3 = connection.baudRate;
+  pcSpeedMenu_ = connection.speeds;
   pcSpeedMenu_->check(3);
   connect(pcSpeedMenu_, &PcSpeedMenu::picked, this, &TForm1::baudItemClick);
   BR = pcSpeedMenu_->items;

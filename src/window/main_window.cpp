@@ -2,6 +2,7 @@
 
 #include "common/format.h"
 #include "common/texts.h"
+#include "window/connection_menu.h"
 #include "window/connection_menus.h"
 #include "window/control_names.h"
 #include "window/passing_wheel.h"
@@ -196,13 +197,11 @@ void TForm1::buildClient(QWidget* client) {
 }
 
 void TForm1::buildMenus() {
-  CustomItem1 = TeMenuBar1->addMenu(text::kMenuConnection);
-  CustomItem1->setObjectName(name::kConnectionMenu);
-  PORT1 = CustomItem1->addMenu(text::kMenuPort);
-  PORT1->setObjectName(QStringLiteral("PORT1"));
-  CustomItem3 = CustomItem1->addMenu(text::kMenuBaudRate);
-  CustomItem3->setObjectName(QStringLiteral("CustomItem3"));
-  pcSpeedMenu_ = new PcSpeedMenu(*CustomItem3, name::kBaudItems.size());
+  const ConnectionMenu connection = addConnectionMenu(*TeMenuBar1, name::kBaudItems.size());
+  CustomItem1 = connection.connection;
+  PORT1 = connection.port;
+  CustomItem3 = connection.baudRate;
+  pcSpeedMenu_ = connection.speeds;
   BR = pcSpeedMenu_->items;
 
   CustomItem4 = TeMenuBar1->addMenu(text::kMenuSearch);

@@ -1,4 +1,5 @@
 #include "window/programming_tab.h"
+#include "window/plain_label.h"
 
 #include "common/texts.h"
 #include "window/main_window.h"
@@ -25,12 +26,6 @@ namespace {
 constexpr uint8_t kBlockDecoded = 3;
 constexpr int kFirstStepMs = 20;
 
-QLabel* makeLabel(QWidget* parent, const QString& text, QRect at) {
-  auto* l = new QLabel(text, parent);
-  l->setTextFormat(Qt::PlainText);
-  l->setGeometry(at);
-  return l;
-}
 } // namespace
 
 // One register and the controls that show it.
@@ -71,7 +66,7 @@ void ProgrammingTab::buildPage() {
   for (const auto& row : prog::rows()) buildRow(row, boxes.at(QString::fromLatin1(row.group)));
 
   for (const auto& m : prog::marks()) {
-    QLabel* l = makeLabel(boxes.at(QString::fromLatin1(m.group)), m.text, m.geometry);
+    QLabel* l = makePlainLabel(boxes.at(QString::fromLatin1(m.group)), m.text, m.geometry);
     l->setAlignment(m.align);
     if (!m.name.isEmpty()) l->setObjectName(m.name);
   }
@@ -119,14 +114,14 @@ void ProgrammingTab::buildRow(const prog::OptionRow& row, QGroupBox* box) {
     if (box->objectName() == QLatin1String(candidate.name)) g = &candidate;
 
   for (int i = 0; i < row.caption.size(); ++i) {
-    QLabel* l = makeLabel(box, row.caption[i], {8, row.top + i * prog::kLineHeight, g->captionWidth, prog::kLineHeight});
+    QLabel* l = makePlainLabel(box, row.caption[i], {8, row.top + i * prog::kLineHeight, g->captionWidth, prog::kLineHeight});
     l->setToolTip(row.captionHint);
   }
   if (row.kind == prog::Kind::Radio) {
     const int width = g->columnX.front() - g->optionCaptionX - 4;
     const auto own = variant_.optionCaptions.find(row.reg);
     for (int k = 0; k < static_cast<int>(row.options.size()); ++k)
-      makeLabel(box, own != variant_.optionCaptions.end() ? own->second.value(k) : row.options[k].caption,
+      makePlainLabel(box, own != variant_.optionCaptions.end() ? own->second.value(k) : row.options[k].caption,
                 {g->optionCaptionX, row.top + k * prog::kLineHeight, width, prog::kLineHeight});
   }
 
