@@ -26,7 +26,9 @@ TEST(BadReplies, RandomRepliesToEveryRequestKindEndTheirTransaction) {
     const char* control;
     int page;
   } controls[] = {{"BUTT_A1", 0}, {"BUTT_A7", 0}, {"BUTT_X2A", 0}, {"BUTT_B1", 0}, {"BUTT_A2", 1},
-                  {"RB_A5", 1},   {"CB_B3", 1},   {"RB_D1", 1},    {"BUTT_A3", 1}};
+                  {"RB_A5", 1},   {"CB_B3", 1},   {"RB_D1", 1},    {"BUTT_A3", 1}, {"TeButton1", 2},
+                  {"BUTT_K2", 2}, {"BUTT_K5", 2}, {"BUTT_K6", 2},  {"BUTT_K7", 2}, {"CB_E3", 2},
+                  {"CB_F0", 2},   {"CB_G0", 2}};
   for (int i = 0; i < 600; ++i) {
     const auto& c = controls[random.bounded(static_cast<int>(std::size(controls)))];
     const char* b = c.control;
