@@ -9,8 +9,16 @@
 using namespace tavir;
 using namespace tavir::test;
 
-TEST(BadReplies, RandomRepliesToEveryRequestKindEndTheirTransaction) {
-  WindowRig rig;
+namespace {
+
+struct Control {
+  const char* control;
+  int page;
+};
+
+// Random replies to clicks on the given controls of an edition's window.
+void hammer(const EditionSetup& edition, const std::vector<Control>& controls) {
+  WindowRig rig(true, edition);
   rig.bridge.lineTimeMs = 0;
   QRandomGenerator random(20261212); // fixed: a failure can be replayed
   rig.port.onWritten = [&](const QByteArray&) {
@@ -22,15 +30,8 @@ TEST(BadReplies, RandomRepliesToEveryRequestKindEndTheirTransaction) {
     rig.clock.callAfter(1, [&, reply] { rig.port.deliver(reply); });
   };
   auto* pages = rig.find<QTabWidget>("TePageControl1");
-  const struct {
-    const char* control;
-    int page;
-  } controls[] = {{"BUTT_A1", 0}, {"BUTT_A7", 0}, {"BUTT_X2A", 0}, {"BUTT_B1", 0}, {"BUTT_A2", 1},
-                  {"RB_A5", 1},   {"CB_B3", 1},   {"RB_D1", 1},    {"BUTT_A3", 1}, {"TeButton1", 2},
-                  {"BUTT_K2", 2}, {"BUTT_K5", 2}, {"BUTT_K6", 2},  {"BUTT_K7", 2}, {"CB_E3", 2},
-                  {"CB_F0", 2},   {"CB_G0", 2}};
   for (int i = 0; i < 600; ++i) {
-    const auto& c = controls[random.bounded(static_cast<int>(std::size(controls)))];
+    const auto& c = controls[random.bounded(static_cast<int>(controls.size()))];
     const char* b = c.control;
     pages->setCurrentIndex(c.page);
     rig.click(b);
@@ -40,4 +41,18 @@ TEST(BadReplies, RandomRepliesToEveryRequestKindEndTheirTransaction) {
     }, 60000)) << "a transaction did not end after " << b;
     EXPECT_EQ(rig.form.log().color(), LogColor::Blue);
   }
+}
+
+} // namespace
+
+TEST(BadReplies, RandomRepliesToEveryRequestKindEndTheirTransaction) {
+  hammer(editionV10301(), {{"BUTT_A1", 0}, {"BUTT_A7", 0}, {"BUTT_X2A", 0}, {"BUTT_B1", 0}, {"BUTT_A2", 1},
+                           {"RB_A5", 1},   {"CB_B3", 1},   {"RB_D1", 1},    {"BUTT_A3", 1}, {"TeButton1", 2},
+                           {"BUTT_K2", 2}, {"BUTT_K5", 2}, {"BUTT_K6", 2},  {"BUTT_K7", 2}, {"CB_E3", 2},
+                           {"CB_F0", 2},   {"CB_G0", 2}});
+}
+
+TEST(BadReplies, TheSameForEditionV103) {
+  hammer(editionV103(), {{"BUTT_A1", 0}, {"BUTT_A8", 0}, {"BUTT_A2", 1}, {"RB_A5", 1}, {"RB_D2", 1},
+                         {"BUTT_K1", 2}, {"BUTT_K5", 2}, {"BUTT_K6", 2}});
 }
