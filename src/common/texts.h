@@ -61,13 +61,6 @@ inline const QString kTabStatus = QStringLiteral("СТАТУС");
 inline const QString kTabProgramming = QStringLiteral("ПРОГРАММИРОВАНИЕ");
 inline const QString kTabSpecial = QStringLiteral("СПЕЦ.ПРОГР.");
 
-// Main window of edition V1.03
-inline const QString kCaptionV103 = QStringLiteral("ТАВИР-4И (MODBUS-RTU)       V1.03_2015");
-inline const QString kTabCalibration = QStringLiteral("КАЛИБРОВКА");
-inline const QString kCodedDisarm = QStringLiteral("СНЯТИЕ КОДОМ");
-inline const QStringList kProgAcknowledgeOptionsV103 = {QStringLiteral("ОТКЛ."), QStringLiteral("ВКЛ. ТРЕВ."),
-                                                        QStringLiteral("ВКЛ. АСПТ *")};
-inline const QString kNoPortListInRegistry = QStringLiteral("Нет данных в реестре о доступных COM - портах...");
 inline const QString kMenuConnection = QStringLiteral("Connection");
 inline const QString kMenuPort = QStringLiteral("Port");
 inline const QString kMenuBaudRate = QStringLiteral("BaudRate");
@@ -77,6 +70,14 @@ inline const QString kMenuUpgrade = QStringLiteral("Upgrade");
 inline const QString kMenuUpgradeFirmware = QStringLiteral("Upgrade Firmware");
 inline const QStringList kSearchDelays = {QStringLiteral("100ms"), QStringLiteral("150ms"), QStringLiteral("200ms"),
                                           QStringLiteral("250ms"), QStringLiteral("300ms"), QStringLiteral("350ms")};
+
+// Main window of edition V1.03
+inline const QString kCaptionV103 = QStringLiteral("ТАВИР-4И (MODBUS-RTU)       V1.03_2015");
+inline const QString kTabCalibration = QStringLiteral("КАЛИБРОВКА");
+inline const QString kCodedDisarm = QStringLiteral("СНЯТИЕ КОДОМ");
+inline const QStringList kProgAcknowledgeOptionsV103 = {QStringLiteral("ОТКЛ."), QStringLiteral("ВКЛ. ТРЕВ."),
+                                                        QStringLiteral("ВКЛ. АСПТ *")};
+inline const QString kNoPortListInRegistry = QStringLiteral("Нет данных в реестре о доступных COM - портах...");
 
 // Status tab: group, buttons and hints
 inline const QString kStatusGroup = QStringLiteral("  СТАТУС  ");

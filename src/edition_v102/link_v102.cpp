@@ -27,9 +27,7 @@ bool LinkV102::CheckReplyCrc() const {
   // Under three bytes there is no reply to speak of; over the buffer the
   // reply was not kept whole.
   if (s_.RxCount < 3 || s_.RxCount > kBufferSize) return false;
-  const int n = s_.RxCount - 2;
-  const uint16_t got = static_cast<uint16_t>(s_.RxBuffer[n] | s_.RxBuffer[n + 1] << 8);
-  return Crc16Modbus(s_.RxBuffer.data(), static_cast<uint16_t>(n)) == got;
+  return CrcMatches(s_.RxBuffer.data(), s_.RxCount);
 }
 
 bool LinkV102::SendFrame(Buffer frame, int length, uint16_t firstByteWait) {

@@ -11,10 +11,7 @@ namespace {
 int pageFrame(uint8_t* out, const uint8_t* data, int size, uint8_t page) {
   std::copy(data, data + size, out);
   out[size] = page;
-  const uint16_t crc = Crc16Modbus(out, static_cast<uint16_t>(size + 1));
-  out[size + 1] = static_cast<uint8_t>(crc);
-  out[size + 2] = static_cast<uint8_t>(crc >> 8);
-  return size + 3;
+  return AppendCrc16(out, size + 1);
 }
 } // namespace
 
@@ -30,10 +27,7 @@ int BuildEepromPageFrame(uint8_t* out, const FirmwareImage& image, uint8_t page)
 
 int BuildEndFrame(uint8_t* out) {
   std::fill(out, out + 6, 0);
-  const uint16_t crc = Crc16Modbus(out, 6);
-  out[6] = static_cast<uint8_t>(crc);
-  out[7] = static_cast<uint8_t>(crc >> 8);
-  return kEndFrameSize;
+  return AppendCrc16(out, 6);
 }
 
 bool IsAck(const uint8_t* reply, int count) {

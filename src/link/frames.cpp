@@ -13,9 +13,7 @@ void BuildRequestFrame(uint8_t* out, uint8_t address, uint8_t function, uint16_t
   out[3] = static_cast<uint8_t>(a);
   out[4] = static_cast<uint8_t>(b >> 8);
   out[5] = static_cast<uint8_t>(b);
-  const uint16_t crc = Crc16Modbus(out, 6);
-  out[6] = static_cast<uint8_t>(crc);
-  out[7] = static_cast<uint8_t>(crc >> 8);
+  AppendCrc16(out, 6);
 }
 
 QString TxLogLine(const uint8_t* bytes, int count) {

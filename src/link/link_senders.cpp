@@ -20,10 +20,7 @@ ModbusLink::~ModbusLink() { port_.onRxChar = nullptr; }
 
 bool ModbusLink::CheckReplyCrc() const {
   // A one-byte reply cannot carry a CRC; two bytes are checked against the CRC of nothing.
-  if (s_.RxCount < 2) return false;
-  const uint16_t n = s_.RxCount - 2;
-  const uint16_t got = static_cast<uint16_t>(s_.FrameBuffer[n] | s_.FrameBuffer[n + 1] << 8);
-  return Crc16Modbus(s_.FrameBuffer.data(), n) == got;
+  return CrcMatches(s_.FrameBuffer.data(), s_.RxCount);
 }
 
 int ModbusLink::replyWaitMs(uint8_t baudCode) {

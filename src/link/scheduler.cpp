@@ -82,7 +82,9 @@ void ModbusLink::installSharedSteps() {
                        return Request::read(reg::kProbe, rkSearchProbe);
                      },
                      lmSearch});
-  setFailureHandler(lmSearch, [this](Failure) { ReportLinkError(254); });
+  // A failed probe is no find: the next probe follows. The end after the
+  // last address is the end of transaction's, whatever the probe got back.
+  setFailureHandler(lmSearch, [](Failure) {});
 }
 
 void ModbusLink::startSearch() {

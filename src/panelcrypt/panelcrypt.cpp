@@ -30,9 +30,7 @@ void putWord(uint8_t* at, uint16_t v) {
 
 // Appends the CRC to the first n bytes and hands the whole frame over.
 int deliver(Frame& built, int n, uint8_t* out) {
-  const uint16_t crc = tavir::Crc16Modbus(built.data(), static_cast<uint16_t>(n - 2));
-  built[n - 2] = static_cast<uint8_t>(crc & 0xFF);
-  built[n - 1] = static_cast<uint8_t>(crc >> 8);
+  tavir::AppendCrc16(built.data(), n - 2);
   std::copy_n(built.begin(), n, out);
   Wipe(built.data(), built.size());
   return 0;

@@ -88,8 +88,7 @@ void sizeToText(QMenuBar* bar, QLabel* speedPanel, QLabel* devicePanel) {
 } // namespace
 
 TForm1::TForm1(WindowDeps deps, const EditionSetup& edition, QWidget* parent)
-    : QWidget(parent), deps_(deps), fitsToScreen_(edition.fitsToScreen), programmingVariant_(edition.programming),
-      portMenuRules_(edition.portMenu) {
+    : QWidget(parent), deps_(deps), edition_(edition) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(edition.caption);
   setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -121,7 +120,7 @@ TForm1::TForm1(WindowDeps deps, const EditionSetup& edition, QWidget* parent)
 
   statusTab = std::make_unique<StatusTab>(*this);
   connectionMenus = std::make_unique<ConnectionMenus>(*this);
-  programmingTab = std::make_unique<ProgrammingTab>(*this, programmingVariant_);
+  programmingTab = std::make_unique<ProgrammingTab>(*this, edition_.programming);
   for (const auto& make : edition.modules) modules_.push_back(make(*this));
   sizeToText(TeMenuBar1, StatusPanelLabels[1], StatusPanelLabels[2]); // with every edition's menus on the bar
 
@@ -220,7 +219,7 @@ void TForm1::buildMenus() {
 }
 
 void TForm1::FormCreate() {
-  if (auto* screen = this->screen(); screen && fitsToScreen_) fitToScreen(screen->geometry().height());
+  if (auto* screen = this->screen(); screen && edition_.fitsToScreen) fitToScreen(screen->geometry().height());
   state_.RxCount = 0;
   state_.DeviceAddress = 247;
   state_.BaudCode = 3;
@@ -231,7 +230,7 @@ void TForm1::FormCreate() {
   statusTab->writeGridTitles();
   link_->selectPcSpeed(state_.BaudCode);
   panels_->setPanel(2, text::kStartDevicePanel);
-  if (portMenuRules_.listOnlyAtStart)
+  if (edition_.portMenu.listOnlyAtStart)
     connectionMenus->BuildPortMenuFromListOnly();
   else
     connectionMenus->BuildPortMenu();
@@ -260,7 +259,6 @@ bool TForm1::HasWindowStyle() const { return scroll_->verticalScrollBarPolicy() 
 
 void TForm1::FormActivate() { TeMenuBar1->setFocus(); }
 
-void TForm1::UncheckBaudItems() { pcSpeedMenu_->UncheckBaudItems(); }
 
 QWidget* TForm1::addPage(const QString& objectName, const QString& caption, std::function<void()> shown) {
   auto* page = new QWidget;

@@ -98,7 +98,6 @@ public:
   void fitToScreen(int screenHeight);
   bool HasWindowStyle() const; // the vertical scroll bar is on
   int outerHeight() const;     // with the title bar and borders
-  void UncheckBaudItems();
   PcSpeedMenu* pcSpeedMenu() const { return pcSpeedMenu_; }
 
   // A page of the page control; shown runs each time it is brought to front.
@@ -132,7 +131,7 @@ public:
   PortList& ports() { return deps_.ports; }
   OpenFileDialog& openDialog() { return deps_.openDialog; }
   ErrorBox& errorBox() { return deps_.errors; }
-  bool quietPortRebuild() const { return portMenuRules_.quietRebuild; }
+  bool quietPortRebuild() const { return edition_.portMenu.quietRebuild; }
 
   // The tabs and menus, each with its own handlers.
   std::unique_ptr<StatusTab> statusTab;
@@ -160,9 +159,7 @@ private:
   QScrollArea* scroll_ = nullptr;
   PcSpeedMenu* pcSpeedMenu_ = nullptr;
   QWidget* client_ = nullptr;
-  bool fitsToScreen_ = true;
-  prog::Variant programmingVariant_;
-  EditionSetup::PortMenuRules portMenuRules_;
+  const EditionSetup edition_;
   std::unique_ptr<MemoLog> log_;
   std::unique_ptr<LabelPanels> panels_;
   std::unique_ptr<ModbusLink> link_;
