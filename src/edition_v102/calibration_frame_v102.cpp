@@ -1,4 +1,5 @@
 #include "edition_v102/calibration_frame_v102.h"
+#include "window/plain_label.h"
 
 #include "common/register_map.h"
 #include "common/texts.h"
@@ -88,9 +89,7 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 }
 
 void makeLabel(QWidget* parent, const QString& text, QPoint at, int width) {
-  auto* l = new QLabel(text, parent);
-  l->setTextFormat(Qt::PlainText);
-  l->setGeometry(at.x(), at.y(), width, kLabelHeight);
+  makePlainLabel(parent, text, {at.x(), at.y(), width, kLabelHeight});
 }
 } // namespace
 

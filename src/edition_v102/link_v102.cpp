@@ -30,6 +30,15 @@ bool LinkV102::CheckReplyCrc() const {
   return CrcMatches(s_.RxBuffer.data(), s_.RxCount);
 }
 
+void LinkV102::stopPolling() {
+  timer2_->setEnabled(false);
+  s_.CyclicPolling = 0;
+  // A stop is final: no command or tab left pending may bring polling back.
+  s_.ResumeAfterCommand = 0;
+  s_.ResumeOnStatusTab = 0;
+  if (pollingEnded_) pollingEnded_();
+}
+
 bool LinkV102::SendFrame(Buffer frame, int length, uint16_t firstByteWait) {
   length = std::clamp(length, 0, kBufferSize);
   v_.log.setColor(LogColor::Red);
@@ -41,14 +50,9 @@ bool LinkV102::SendFrame(Buffer frame, int length, uint16_t firstByteWait) {
     v_.log.setColor(LogColor::Blue);
     v_.log.add(text::kPortOpenError + port_.portName());
     v_.groups.setGroupsEnabled(true);
-    if (s_.CyclicPolling == 1 || s_.ResumeAfterCommand != 0) {
-      // No transaction will end to carry polling on: it ends here, rather
-      // than stand still under a button that still reads "СТОП".
-      timer2_->setEnabled(false);
-      s_.CyclicPolling = 0;
-      s_.ResumeAfterCommand = 0;
-      if (pollingEnded_) pollingEnded_();
-    }
+    // No transaction will end to carry polling on: it ends here, rather
+    // than stand still under a button that still reads "СТОП".
+    if (s_.CyclicPolling == 1 || s_.ResumeAfterCommand != 0) stopPolling();
     return false;
   }
   s_.ReplyTimeout = static_cast<uint16_t>(timer1_->interval());

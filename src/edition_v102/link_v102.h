@@ -80,7 +80,9 @@ public:
   int BeginTabCommand(Handler self);
 
   void setReplyDecoder(ReplyDecoder decoder) { decoder_ = std::move(decoder); }
-  // Told when cyclic polling ends because a request could not go out.
+  // Cyclic polling ends: by the user, or because a request could not go out.
+  void stopPolling();
+  // Told whenever cyclic polling ends.
   void setPollingEnded(Handler ended) { pollingEnded_ = std::move(ended); }
 
 private:

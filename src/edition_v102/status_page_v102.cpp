@@ -100,13 +100,7 @@ void StatusPage::TeButton11Click() {
   LinkStateV102& s = form_.state();
   LinkV102& link = form_.link();
   if (TeButton11->text() == text::kRequestButtonStop) {
-    TeButton11->setText(text::kStatusButton);
-    TeCheckBox2->setEnabled(true);
-    link.Timer2().setEnabled(false);
-    s.CyclicPolling = 0;
-    // A stop is final: no command or tab left pending may bring polling back.
-    s.ResumeAfterCommand = 0;
-    s.ResumeOnStatusTab = 0;
+    link.stopPolling();
     return; // a poll reply still awaited is handled as usual
   }
   if (TeCheckBox2->isChecked()) {

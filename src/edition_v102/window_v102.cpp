@@ -188,15 +188,13 @@ void TForm1::TeMenuBar1MouseDown() { BuildPortMenu(PortMenu::Choice::InUseThenCo
 
 void TForm1::TeMemo1MouseDown() { TeMenuBar1->setFocus(); }
 
-void TForm1::UncheckBaudItems() { pcSpeedMenu_->UncheckBaudItems(); }
 
 void TForm1::UncheckTimeoutItems() {
   for (QAction* item : TM) item->setChecked(false);
 }
 
 void TForm1::baudItemClick(int code) {
-  UncheckBaudItems();
-  BR[code]->setChecked(true);
+  pcSpeedMenu_->check(code);
   ApplyPcSpeed(*panels_, deps_.port, static_cast<uint8_t>(code));
 }
 

@@ -82,7 +82,6 @@ public:
   void TeMemo1MouseDown();
 
   // "BaudRate" (BR_1200 .. BR_19200) and "TimeOut, ms" (TM_150 .. TM_300)
-  void UncheckBaudItems();
   void UncheckTimeoutItems();
   void baudItemClick(int code);
   void timeoutItemClick(int index);
