@@ -11,7 +11,7 @@ BootloaderTransfer::BootloaderTransfer(ModbusLink& link, ExchangeLog& log, Statu
     : link_(link), s_(link.state()), log_(log), panels_(panels), events_(events) {
   // The step sends its frame itself: a boot-loader frame is no MODBUS request.
   link_.setStep(lmUpgrade, {[this]() -> std::optional<Request> {
-                              if (SendUpgradeStepFrame()) s_.RequestKind = rkBootloader;
+                              SendUpgradeStepFrame();
                               return std::nullopt;
                             },
                             lmUpgrade});
@@ -29,13 +29,15 @@ void BootloaderTransfer::start(std::unique_ptr<FirmwareImage> image) {
   // page while its acknowledgement is still awaited.
   link_.Timer_Programm().setEnabled(false);
   s_.LinkMode = lmUpgrade;
-  s_.RequestKind = rkBootloader;
   SendFlashPage();
 }
 
 bool BootloaderTransfer::sendBootFrame(const uint8_t* frame, int size, int waitMs) {
   s_.RxCount = 0;
-  if (link_.sendFrame(frame, size, bootloader::kAckSize, waitMs, ModbusLink::FrameLog::Quiet)) return true;
+  if (link_.sendFrame(frame, size, bootloader::kAckSize, waitMs, ModbusLink::FrameLog::Quiet)) {
+    s_.RequestKind = rkBootloader;
+    return true;
+  }
   leave(TransferEnd::CouldNotSend, text::kUpgradeStoppedPortError + link_.ComPort1().portName());
   return false;
 }
@@ -78,8 +80,8 @@ uint8_t BootloaderTransfer::HandleBootloaderAck() {
   s_.UpgradeErrorCount = 0;
   if (UpgradeStep < stepCount()) {
     events_.transferProgress(UpgradeStep);
-    // A frame that cannot go out has ended the transfer already.
-    if (SendUpgradeStepFrame()) s_.RequestKind = rkBootloader;
+    // A frame that cannot go out ends the transfer.
+    SendUpgradeStepFrame();
   } else {
     complete();
   }

@@ -21,7 +21,6 @@ public:
 
   void CustomItem13Click();
 
-  BootloaderTransfer& transfer() { return transfer_; }
 
   QMenu* CustomItem2 = nullptr; // Upgrade
   QAction* CustomItem13 = nullptr;

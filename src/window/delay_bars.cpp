@@ -106,8 +106,7 @@ bool DelayBars::scroll(int bar, int code, int position) {
   s.ScrollKind = rkDelayWrite;
   valueLabel[bar]->setText(delayText(static_cast<uint16_t>(position)));
   // Parked, it still shows the new delay; the replay writes whatever was saved last.
-  if (!form_.link().enter([this] { ScrollButtClick(); }, ModbusLink::kNoTest)) return true;
-  writeSaved();
+  ScrollButtClick();
   return true;
 }
 
