@@ -92,7 +92,7 @@ void ControlMatrix::installSteps(const Request& reload) {
 void ControlMatrix::boxClick(int k) {
   LinkState& s = form_.state();
   // Dropped here; a user's click is taken back (takeBackUnwrittenClicks).
-  if (s.LinkMode == lmSearch || s.ParamsLoading == 1) return;
+  if (form_.link().optionsHeld()) return;
   s.MatrixMask = bitOf(k);
   if (!form_.link().enter([this, k] { boxClick(k); }, ModbusLink::kNoTest)) return;
   s.MatrixSet = CB_E[k]->isChecked() ? -1 : 0;

@@ -25,17 +25,15 @@ void takeBackUnwrittenClicks(TForm1& form, QCheckBox* box, QObject* context) {
   TForm1* f = &form;
   // "clicked" comes from the user only, after the box's own click handler ran.
   QObject::connect(box, &QCheckBox::clicked, context, [f, box](bool on) {
-    const LinkState& s = f->state();
-    if (s.LinkMode != lmSearch && s.ParamsLoading != 1) return;
+    if (!f->link().optionsHeld()) return;
     const QSignalBlocker quiet(box);
     box->setChecked(!on);
   });
 }
 
 void switchBoxClick(TForm1& form, QCheckBox* box, uint16_t reg) {
-  const LinkState& s = form.state();
   // Dropped here; a user's click is taken back (takeBackUnwrittenClicks).
-  if (s.LinkMode == lmSearch || s.ParamsLoading == 1) return;
+  if (form.link().optionsHeld()) return;
   TForm1* f = &form;
   if (!form.link().enter([f, box, reg] { switchBoxClick(*f, box, reg); }, ModbusLink::kNoTest)) return;
   form.link().send(Request::write(reg, box->isChecked() ? 1 : 0, rkPlainWrite));

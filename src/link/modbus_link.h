@@ -65,6 +65,9 @@ public:
   // A handler's way in: the contract's tests, then the busy gate. False when
   // the handler must return now (dropped, or parked to be replayed as self).
   bool enter(Handler self, int tests = kNotDuringSearch);
+  // Option handlers keep still: the search runs, or a reply that re-fills
+  // the option controls is awaited (both of enter()'s tests at once).
+  bool optionsHeld() const { return s_.LinkMode == lmSearch || s_.ParamsLoading == 1; }
   // enter() and send() in one, for a handler that sends one request.
   bool command(Handler self, const Request& request, int tests = kNotDuringSearch);
 

@@ -182,7 +182,7 @@ void ProgrammingTab::optionClick(OptionControl& c, bool fromControl) {
   auto& link = form_.link();
   // The loading test is also what makes the decoder's own changes harmless:
   // it runs while the block read's ParamsLoading is still 1.
-  if (s.LinkMode == lmSearch || s.ParamsLoading == 1) return dropClick(c, fromControl);
+  if (link.optionsHeld()) return dropClick(c, fromControl);
   if (!link.enter(handlers_.at(c.handlerName), ModbusLink::kNoTest)) return;
 
   const Register& r = *c.reg;
