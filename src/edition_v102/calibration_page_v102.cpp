@@ -102,8 +102,7 @@ CalibrationPage::CalibrationPage(TForm1& form)
 CalibrationPage::~CalibrationPage() = default;
 
 void CalibrationPage::sendWrite(uint16_t reg, uint16_t value) {
-  form_.link().SendWriteRegister(reg, value);
-  form_.state().RequestKind = rkCalibration;
+  form_.link().SendWriteRegister(reg, value, rkCalibration);
 }
 
 void CalibrationPage::Frame61TeButton1Click() { sendWrite(reg::kLoopModeCommand, word::kLoops12V); }
@@ -120,9 +119,8 @@ void CalibrationPage::Frame61TeButton3Click() {
 }
 
 void CalibrationPage::Frame61TeButton5Click() {
-  form_.link().SendReadRegisters(CalibRegister, 1);
+  form_.link().SendReadRegisters(CalibRegister, 1, rkCalibration);
   form_.Frame61->TeMemo1->clear(); // a refused read leaves nothing to take for its value
-  form_.state().RequestKind = rkCalibration;
 }
 
 void CalibrationPage::radioClick(int index) {

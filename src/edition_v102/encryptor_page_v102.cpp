@@ -55,8 +55,7 @@ void EncryptorPage::TeButton17Click() { encryptor_.CodedCommand(PANELCRYPT_ENCRY
 void EncryptorPage::TeButton18Click() { encryptor_.CodedCommand(PANELCRYPT_FACTORY_SETTINGS); }
 
 void EncryptorPage::TeButton19Click() {
-  form_.link().SendReadRegisters(reg::kDiagnosticsRead.first, reg::kDiagnosticsRead.count);
-  form_.state().RequestKind = rkDiagnostics;
+  form_.link().SendReadRegisters(reg::kDiagnosticsRead.first, reg::kDiagnosticsRead.count, rkDiagnostics);
 }
 
 } // namespace tavir::v102

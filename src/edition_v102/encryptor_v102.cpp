@@ -24,8 +24,7 @@ bool Encryptor::built(int libraryResult) {
 }
 
 void Encryptor::send(int length, uint16_t firstByteWait, std::optional<uint8_t> kind) {
-  link_.SendFrame(s_.TxBuffer, length, firstByteWait);
-  if (kind) s_.RequestKind = *kind;
+  link_.SendFrame(s_.TxBuffer, length, firstByteWait, kind);
 }
 
 void Encryptor::InstallKey() {

@@ -64,8 +64,7 @@ InterfaceGroup::InterfaceGroup(TForm1& form) : form_(form) {
 
 void InterfaceGroup::TeSComboBox1Change() {
   if (form_.link().BeginCommand([this] { TeSComboBox1Change(); })) return;
-  form_.link().SendWriteRegister(reg::kLineSpeed, static_cast<uint16_t>(TeSComboBox1->currentIndex() + 1));
-  form_.state().RequestKind = rkBaudWrite;
+  form_.link().SendWriteRegister(reg::kLineSpeed, static_cast<uint16_t>(TeSComboBox1->currentIndex() + 1), rkBaudWrite);
 }
 
 void InterfaceGroup::TeButton1Click() {
@@ -74,8 +73,7 @@ void InterfaceGroup::TeButton1Click() {
   LinkStateV102& s = form_.state();
   BuildRequestFrame(s.TxBuffer.data(), static_cast<uint8_t>(TeSpinEdit1->value()), 0x06, reg::kSlaveAddress,
                     static_cast<uint16_t>(TeSpinEdit2->value()));
-  form_.link().SendFrame(s.TxBuffer, kRequestFrameSize, 0);
-  s.RequestKind = rkAddressWrite;
+  form_.link().SendFrame(s.TxBuffer, kRequestFrameSize, 0, rkAddressWrite);
 }
 
 void InterfaceGroup::TeSpinEdit1Change() {

@@ -39,7 +39,7 @@ void LinkV102::stopPolling() {
   if (pollingEnded_) pollingEnded_();
 }
 
-bool LinkV102::SendFrame(Buffer frame, int length, uint16_t firstByteWait) {
+bool LinkV102::transmit(Buffer frame, int length, uint16_t firstByteWait) {
   length = std::clamp(length, 0, kBufferSize);
   v_.log.setColor(LogColor::Red);
   v_.log.clear();
@@ -61,14 +61,22 @@ bool LinkV102::SendFrame(Buffer frame, int length, uint16_t firstByteWait) {
   return true;
 }
 
-bool LinkV102::SendWriteRegister(uint16_t reg, uint32_t value) {
-  BuildRequestFrame(s_.TxBuffer.data(), s_.DeviceAddress, 0x06, reg, static_cast<uint16_t>(value));
-  return SendFrame(s_.TxBuffer, kRequestFrameSize, 0);
+bool LinkV102::SendFrame(Buffer frame, int length, uint16_t firstByteWait, std::optional<uint8_t> kind) {
+  const bool sent = transmit(frame, length, firstByteWait);
+  // Stored even when the frame could not go: the kind stays until a later
+  // transaction ends, as it always has.
+  if (kind) s_.RequestKind = *kind;
+  return sent;
 }
 
-bool LinkV102::SendReadRegisters(uint16_t start, uint16_t count) {
+bool LinkV102::SendWriteRegister(uint16_t reg, uint32_t value, std::optional<uint8_t> kind) {
+  BuildRequestFrame(s_.TxBuffer.data(), s_.DeviceAddress, 0x06, reg, static_cast<uint16_t>(value));
+  return SendFrame(s_.TxBuffer, kRequestFrameSize, 0, kind);
+}
+
+bool LinkV102::SendReadRegisters(uint16_t start, uint16_t count, std::optional<uint8_t> kind) {
   BuildRequestFrame(s_.TxBuffer.data(), s_.DeviceAddress, 0x03, start, count);
-  return SendFrame(s_.TxBuffer, kRequestFrameSize, 0);
+  return SendFrame(s_.TxBuffer, kRequestFrameSize, 0, kind);
 }
 
 void LinkV102::ComPort1RxChar(int Count) {

@@ -17,6 +17,7 @@
 #include "platform/timer.h"
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 namespace tavir::v102 {
@@ -58,12 +59,13 @@ public:
 
   // Sends the first length bytes of a complete frame (CRC included). A
   // first-byte wait other than 0 gives the first chunk that long. False when
-  // the port could not be opened or written.
-  bool SendFrame(Buffer frame, int length, uint16_t firstByteWait);
+  // the port could not be opened or written. The kind the reply is taken as
+  // is stored after the send, whether the frame went or not.
+  bool SendFrame(Buffer frame, int length, uint16_t firstByteWait, std::optional<uint8_t> kind = std::nullopt);
   // Function 06 to DeviceAddress; the low 16 bits of value are sent.
-  bool SendWriteRegister(uint16_t reg, uint32_t value);
+  bool SendWriteRegister(uint16_t reg, uint32_t value, std::optional<uint8_t> kind = std::nullopt);
   // Function 03 to DeviceAddress.
-  bool SendReadRegisters(uint16_t start, uint16_t count);
+  bool SendReadRegisters(uint16_t start, uint16_t count, std::optional<uint8_t> kind = std::nullopt);
   bool CheckReplyCrc() const;
 
   void ComPort1RxChar(int Count);
@@ -86,6 +88,7 @@ public:
   void setPollingEnded(Handler ended) { pollingEnded_ = std::move(ended); }
 
 private:
+  bool transmit(Buffer frame, int length, uint16_t firstByteWait);
   void countFailure(const QString& label, const QString& logLine);
 
   LinkStateV102& s_;

@@ -35,8 +35,7 @@ void LoopButtons::OffClick(int loop) {
   if (form_.link().BeginCommand([this, loop] { OffClick(loop); })) return;
   const StatusPage& page = *form_.statusPage;
   if (page.TeCheckBox3->isChecked()) {
-    form_.link().SendWriteRegister(reg::kCommand, kLoopResetWords[loop - 1]);
-    form_.state().RequestKind = rkStatus;
+    form_.link().SendWriteRegister(reg::kCommand, kLoopResetWords[loop - 1], rkStatus);
   } else if (page.TeCheckBox1->isChecked()) {
     codedDisarm_.Start(loop); // the frames follow on Timer3
   } else {

@@ -162,8 +162,7 @@ void TFrame2::ReadParameterBlock() {
   // No test of a read already on its way: a second one goes out at once.
   LinkStateV102& s = link_.state();
   s.ParamsLoading = 1;
-  link_.SendReadRegisters(reg::kParameterBlockV102.first, reg::kParameterBlockV102.count);
-  s.RequestKind = rkParameters;
+  link_.SendReadRegisters(reg::kParameterBlockV102.first, reg::kParameterBlockV102.count, rkParameters);
 }
 
 void TFrame2::optionClick(Control& c) {
@@ -177,8 +176,7 @@ void TFrame2::optionClick(Control& c) {
 
   const bool on = r.row->kind == Kind::Radio || c.button->isChecked();
   const uint16_t value = on ? r.row->values[c.line] : 0;
-  link_.SendWriteRegister(r.reg, value);
-  s.RequestKind = r.row->write == frame2::Write::Latch && on ? rkLatchWrite : rkParameters;
+  link_.SendWriteRegister(r.reg, value, r.row->write == frame2::Write::Latch && on ? rkLatchWrite : rkParameters);
   keep(r);
 }
 

@@ -36,8 +36,7 @@ ProgrammingPage::~ProgrammingPage() = default;
 void ProgrammingPage::TeTabSheet2Show() {
   LinkV102& link = form_.link();
   if (link.BeginTabCommand([this] { form_.TeTabSheet2Show(); })) return;
-  link.SendReadRegisters(reg::kLoopTypesRead.first, reg::kLoopTypesRead.count);
-  link.state().RequestKind = rkLoopTypes;
+  link.SendReadRegisters(reg::kLoopTypesRead.first, reg::kLoopTypesRead.count, rkLoopTypes);
 }
 
 void ProgrammingPage::Timer4Timer() {

@@ -108,14 +108,12 @@ void StatusPage::TeButton11Click() {
     TeButton11->setText(text::kRequestButtonStop);
     s.CyclicPolling = 1;
   }
-  link.SendReadRegisters(reg::kStatusBlockV102.first, reg::kStatusBlockV102.count);
-  s.RequestKind = rkStatus;
+  link.SendReadRegisters(reg::kStatusBlockV102.first, reg::kStatusBlockV102.count, rkStatus);
 }
 
 void StatusPage::Timer2Timer() {
   form_.link().Timer2().setEnabled(false);
-  form_.link().SendReadRegisters(reg::kStatusBlockV102.first, reg::kStatusBlockV102.count);
-  form_.state().RequestKind = rkStatus;
+  form_.link().SendReadRegisters(reg::kStatusBlockV102.first, reg::kStatusBlockV102.count, rkStatus);
 }
 
 void StatusPage::TeCheckBox2Click() {
@@ -131,14 +129,12 @@ void StatusPage::TeCheckBox2Click() {
 
 void StatusPage::TeButton14Click() {
   if (form_.link().BeginCommand([this] { TeButton14Click(); })) return;
-  form_.link().SendWriteRegister(reg::kCommand, word::kDeviceReset);
-  form_.state().RequestKind = rkStatus;
+  form_.link().SendWriteRegister(reg::kCommand, word::kDeviceReset, rkStatus);
 }
 
 void StatusPage::TeButton2Click() {
   if (form_.link().BeginCommand([this] { TeButton2Click(); })) return;
-  form_.link().SendReadRegisters(reg::kDiagnosticsRead.first, reg::kDiagnosticsRead.count);
-  form_.state().RequestKind = rkDiagnostics;
+  form_.link().SendReadRegisters(reg::kDiagnosticsRead.first, reg::kDiagnosticsRead.count, rkDiagnostics);
 }
 
 } // namespace tavir::v102
