@@ -80,6 +80,9 @@ public:
   // handlers and leaves the groups alone.
   int BeginCommand(Handler self);
   int BeginTabCommand(Handler self);
+  // The status tab is shown: a tab handler still parked is dropped, and
+  // polling stopped for another tab resumes.
+  void StatusTabShown();
 
   void setReplyDecoder(ReplyDecoder decoder) { decoder_ = std::move(decoder); }
   // Cyclic polling ends: by the user, or because a request could not go out.
@@ -90,6 +93,9 @@ public:
 private:
   bool transmit(Buffer frame, int length, uint16_t firstByteWait);
   void countFailure(const QString& label, const QString& logLine);
+  // False for a function-06 reply that is not the echo of the write sent.
+  bool EchoesRequest() const;
+  void refuseReply();
 
   LinkStateV102& s_;
   SerialPort& port_;
@@ -99,6 +105,8 @@ private:
   std::unique_ptr<Timer> timer7_;
   ReplyDecoder decoder_;
   Handler pollingEnded_;
+  SentRequest outstanding_;   // the head of the last frame sent, for its echo
+  bool parkedTab_ = false;    // what Timer7 holds is a tab's handler, not a command
 };
 
 } // namespace tavir::v102
