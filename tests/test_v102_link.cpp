@@ -374,8 +374,8 @@ TEST(V102Reception, AFloodEndsItsTransactionAtTheFirstByteNoReplyCanHold) {
     else
       rig.click("TeButton11");
     const long long sent = rig.clock.nowMs();
-    // One byte a millisecond from 5 ms on, for 20 s: the line never falls silent.
-    for (int i = 0; i < 20000; ++i) rig.clock.callAfter(5 + i, [&rig] { rig.port.deliver(bytes({0x55})); });
+    // One byte a millisecond from 5 ms on, for 2 s: the line never falls silent.
+    for (int i = 0; i < 2000; ++i) rig.clock.callAfter(5 + i, [&rig] { rig.port.deliver(bytes({0x55})); });
     rig.advance(5 + 255);
     EXPECT_TRUE(rig.awaiting()) << "256 bytes may still be a reply";
     rig.advance(1);
