@@ -1,14 +1,17 @@
 // The MODBUS-RTU master of edition V.1.02. A request goes out from TxBuffer;
 // the reply is gathered from the chunks the port hands over as they come, and
-// it is complete once the line has been silent for ReplyTimeout (Timer1). The
-// first chunk may be given longer (a first-byte wait). The end of every
-// transaction is judged in one place, Timer1Timer: time-out, CRC, dump and
-// decoding, and the errors of cyclic polling counted in status panel 2.
+// it is complete once the line has been silent for ReplyTimeout (Timer1), or
+// at once when more has come than any reply can hold. The first chunk may be
+// given longer (a first-byte wait, for that frame alone). The end of every
+// transaction is judged in one place, Timer1Timer: time-out, CRC, a write's
+// echo against the write, dump and decoding, and the errors of cyclic
+// polling counted in status panel 2.
 //
 // Cyclic status polling (Timer2) is the only thing that runs in the
-// background. A command suspends it and it resumes 400 ms after the
-// command's own reply; a command clicked while a poll reply is awaited is
-// parked on Timer7 and replayed 50 ms after that reply. Nothing is queued.
+// background, and only while the status tab is shown. A command suspends it
+// and it resumes 400 ms after the command's own reply; a command clicked
+// while a poll reply is awaited, and a tab's own read while any reply is
+// awaited, is parked on Timer7 and replayed 50 ms after that reply.
 #pragma once
 #include "edition_v102/link_state_v102.h"
 #include "link/link_state.h"
