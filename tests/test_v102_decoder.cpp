@@ -190,6 +190,51 @@ TEST(V102Decoder, AddressEchoMovesEveryRequestToTheNewAddress) {
   EXPECT_EQ(cell(rig, 1, 0), "  ТАВИР - 4И-00(01)") << "the panel answers there";
 }
 
+TEST(V102Decoder, AnEchoThatDoesNotEchoTheWriteIsNotTaken) {
+  // The address write asks 247 to become 12; the speed write asks for 2400 (code 2).
+  const auto addressWrite = [](V102Rig& r) {
+    r.form.interfaceGroup->TeSpinEdit2->setValue(12);
+    r.click("TeButton1");
+  };
+  const auto speedWrite = [](V102Rig& r) { r.pickPanelSpeed(1); };
+  const struct {
+    const char* what;
+    std::function<void(V102Rig&)> send;
+    QByteArray echo;
+  } cases[] = {
+      {"address: another slave", addressWrite, SimPanel::request(246, 0x06, reg::kSlaveAddress, 12)},
+      {"address: another register", addressWrite, SimPanel::request(247, 0x06, reg::kLineSpeed, 12)},
+      {"address: another value", addressWrite, SimPanel::request(247, 0x06, reg::kSlaveAddress, 13)},
+      {"address: 0", addressWrite, SimPanel::request(247, 0x06, reg::kSlaveAddress, 0)},
+      {"address: 248", addressWrite, SimPanel::request(247, 0x06, reg::kSlaveAddress, 248)},
+      {"speed: another slave", speedWrite, SimPanel::request(12, 0x06, reg::kLineSpeed, 2)},
+      {"speed: another register", speedWrite, SimPanel::request(247, 0x06, reg::kSlaveAddress, 2)},
+      {"speed: another speed", speedWrite, SimPanel::request(247, 0x06, reg::kLineSpeed, 6)},
+      {"speed: value 0", speedWrite, SimPanel::request(247, 0x06, reg::kLineSpeed, 0)},
+      {"speed: value 248", speedWrite, SimPanel::request(247, 0x06, reg::kLineSpeed, 248)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    V102Rig rig;
+    rig.question.answer = true;
+    sendAndReply(rig, [&] { c.send(rig); }, c.echo);
+    rig.finishExchange();
+    EXPECT_EQ(rig.log().mid(1), QStringList({"RX : " + hex(c.echo) + " ", "   : ОШИБКА."}));
+    EXPECT_EQ(rig.form.state().DeviceAddress, 247);
+    EXPECT_EQ(rig.form.interfaceGroup->TeSpinEdit1->value(), 247);
+    EXPECT_EQ(rig.form.interfaceGroup->TeLabel2->text(), "Адрес прибора - 247");
+    EXPECT_EQ(rig.form.state().BaudCode, 3);
+    EXPECT_EQ(rig.statusPanel(2), "DEVICE : A = 247; Baud = 9600");
+    EXPECT_TRUE(rig.question.asked.isEmpty());
+    EXPECT_TRUE(rig.form.BR[3]->isChecked());
+    EXPECT_EQ(rig.statusPanel(1), "BaudRate = 9600");
+    EXPECT_EQ(rig.port.baudRate(), 9600);
+    EXPECT_TRUE(rig.groupsEnabled());
+    readStatus(rig);
+    EXPECT_TRUE(rig.wire().last().startsWith("F7 03 00 00 00 0E")) << "requests still go to 247";
+  }
+}
+
 TEST(V102Decoder, SessionKeyByHandFillsTheKeyAndStartsNoDisarm) {
   V102Rig rig;
   rig.showTab(2);
@@ -288,7 +333,7 @@ TEST(V102Decoder, EveryReplyEnablesTheGroupsAndClearsTheKind) {
       {"encryptor refusal", withCrc(bytes({0xF7, 0xC1, 0x07})), ""},
       {"encryptor acknowledgement", withCrc(bytes({0xF7, 0x41, 0x05})), ""},
       {"an unknown function", withCrc(bytes({0xF7, 0x2B, 0x01, 0x02})), ""},
-      {"a write echo under the diagnostics kind", SimPanel::request(247, 0x06, 15, 1), ""},
+      {"a write echo to the diagnostics read: no answer to it", SimPanel::request(247, 0x06, 15, 1), "   : ОШИБКА."},
       {"exception 0x83", withCrc(bytes({0xF7, 0x83, 0x07})), "   : ОШИБКА. - [NEGATIVE ACKNOWLEDGE]"},
   };
   for (const auto& c : cases) {

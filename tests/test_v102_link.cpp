@@ -296,25 +296,30 @@ TEST(V102Polling, ATabShownDuringAnAwaitedPollIsShownAgainAfterIt) {
   EXPECT_EQ(rig.sentAt(kStatusRead).value(1), back + 400);
 }
 
-TEST(V102Reception, AFirstByteWaitStillSetWhenTheNextFrameGoesBecomesTheReplyTimeOut) {
-  V102Rig rig;
-  rig.sim.fault = SimPanel::Fault::Silent;
-  rig.form.link().SendFrame(bufferOf(SimPanel::request(247, 6, 16, 1)), 8, 2000);
-  rig.advance(100);
-  rig.click("TeButton11"); // no gate: it goes while the arm frame's first byte is awaited
-  EXPECT_EQ(rig.finishExchange(), 2000) << "the reply wait ran on from the first frame";
-  EXPECT_EQ(rig.log().first(), txLine(rig.port.written[1]));
-  EXPECT_EQ(rig.log().last(), kTimeOut);
+TEST(V102Reception, AFirstByteWaitEndsWithItsFrameAndTheCheckedTimeOutStays) {
+  for (const char* item : {"TM_200", "TM_300"}) {
+    SCOPED_TRACE(item);
+    V102Rig rig;
+    rig.click(item);
+    const long long checked = QString(item).mid(3).toLongLong();
+    rig.sim.fault = SimPanel::Fault::Silent;
+    rig.form.link().SendFrame(bufferOf(SimPanel::request(247, 6, 16, 1)), 8, 2000);
+    rig.advance(100);
+    rig.click("TeButton11"); // no gate: it goes while the arm frame's first byte is awaited
+    EXPECT_EQ(rig.finishExchange(), 2000) << "nothing is queued: the wait running goes on";
+    EXPECT_EQ(rig.log().first(), txLine(rig.port.written[1]));
+    EXPECT_EQ(rig.log().last(), kTimeOut);
 
-  long long sent = rig.clock.nowMs();
-  rig.click("TeButton11");
-  EXPECT_EQ(rig.finishExchange() - sent, 2000) << "every later wait is 2000 ms";
-  EXPECT_TRUE(rig.form.TM[1]->isChecked());
-
-  rig.click("TM_200");
-  sent = rig.clock.nowMs();
-  rig.click("TeButton11");
-  EXPECT_EQ(rig.finishExchange() - sent, 200);
+    // Every later reply waits what "TimeOut, ms" shows checked.
+    for (int i = 0; i < 2; ++i) {
+      const long long sent = rig.clock.nowMs();
+      rig.click("TeButton11");
+      EXPECT_EQ(rig.finishExchange() - sent, checked);
+      EXPECT_EQ(rig.log().last(), kTimeOut);
+    }
+    EXPECT_TRUE(rig.form.findChild<QAction*>(item)->isChecked());
+    EXPECT_EQ(rig.form.state().ReplyTimeout, checked);
+  }
 }
 
 TEST(V102Reception, AMissingPortIsReportedAtOnceAndNothingTimesOut) {
@@ -357,4 +362,112 @@ TEST(V102Polling, EndsWhenACommandCouldNotGoOut) {
   rig.advance(3000);
   EXPECT_EQ(rig.sentAt(kStatusRead).size(), 2) << "the ended polling stays ended";
   EXPECT_EQ(rig.statusButton(), "СТАТУС");
+}
+
+TEST(V102Reception, AFloodEndsItsTransactionAtTheFirstByteNoReplyCanHold) {
+  for (const bool polling : {false, true}) {
+    SCOPED_TRACE(polling ? "polling" : "one read");
+    V102Rig rig;
+    rig.sim.fault = SimPanel::Fault::Silent;
+    if (polling)
+      rig.startPolling();
+    else
+      rig.click("TeButton11");
+    const long long sent = rig.clock.nowMs();
+    // One byte a millisecond from 5 ms on, for 2 s: the line never falls silent.
+    for (int i = 0; i < 2000; ++i) rig.clock.callAfter(5 + i, [&rig] { rig.port.deliver(bytes({0x55})); });
+    rig.advance(5 + 255);
+    EXPECT_TRUE(rig.awaiting()) << "256 bytes may still be a reply";
+    rig.advance(1);
+    EXPECT_FALSE(rig.awaiting()) << "the 257th byte ends it";
+    EXPECT_EQ(rig.clock.nowMs() - sent, 5 + 256);
+    EXPECT_FALSE(rig.port.isOpen()) << "the rest of the flood is dropped";
+    if (polling) {
+      EXPECT_EQ(rig.statusPanel(2), "ОШИБКИ_CRC = 1");
+      EXPECT_EQ(rig.log(), QStringList({txLine(rig.port.written[0]), "RX :"}));
+    } else {
+      EXPECT_EQ(rig.log(), QStringList({txLine(rig.port.written[0]), "RX :", kCrcError}));
+    }
+    EXPECT_EQ(rig.form.state().RxCount, 0);
+    // Polling goes on 400 ms later; the flood's bytes reach it too, and each
+    // poll again ends at its 257th byte.
+    rig.advance(400);
+    EXPECT_EQ(rig.sentAt(kStatusRead).size(), polling ? 2 : 1);
+    if (polling) {
+      EXPECT_EQ(rig.finishExchange() - rig.sentAt(kStatusRead).last(), 257) << "a byte a ms from the next ms on";
+      EXPECT_EQ(rig.statusPanel(2), "ОШИБКИ_CRC = 2");
+      rig.click("TeButton11"); // СТОП
+    }
+  }
+}
+
+TEST(V102Polling, ShowingTheStatusTabDropsATabHandlerParkedBehindAPoll) {
+  V102Rig rig;
+  rig.sim.replyDelayMs = 100;
+  v102::LinkStateV102& s = rig.form.state();
+  rig.startPolling();
+  rig.advance(20);
+  rig.showTab(2); // ШИФРАТОР, parked behind the poll reply
+  EXPECT_EQ(s.CyclicPolling, 0);
+  EXPECT_EQ(s.CommandDeferred, 1);
+  EXPECT_EQ(rig.statusButton(), "СТОП");
+  rig.advance(20);
+  rig.showTab(0); // СТАТУС, before the poll reply
+  EXPECT_EQ(s.CommandDeferred, 0);
+  EXPECT_FALSE(rig.form.link().Timer7().enabled());
+  EXPECT_EQ(s.CyclicPolling, 1);
+  EXPECT_FALSE(rig.form.link().Timer2().enabled()) << "no read over the reply still awaited";
+  EXPECT_EQ(rig.statusButton(), "СТОП");
+
+  const long long handled = rig.finishExchange();
+  rig.advance(60); // past the moment the parked handler would have run
+  EXPECT_EQ(s.CyclicPolling, 1);
+  EXPECT_TRUE(rig.form.link().Timer2().enabled());
+  EXPECT_EQ(s.ResumeOnStatusTab, 0);
+  rig.advance(2000);
+  EXPECT_EQ(rig.sentAt(kStatusRead).mid(0, 2), QList<long long>({0, handled + 400}));
+  EXPECT_GE(rig.sentAt(kStatusRead).size(), 4) << "polling goes on";
+  EXPECT_EQ(rig.sentAt(kStatusRead).size(), rig.port.written.size()) << "and nothing else goes out";
+  EXPECT_EQ(rig.statusButton(), "СТОП");
+}
+
+TEST(V102Polling, ATabShownWhileACommandIsAwaitedFollowsItAndPollingWaitsForTheStatusTab) {
+  const QString diagnostics = hex(SimPanel::request(247, 3, 14, 1));
+  const QString loopTypes = hex(SimPanel::request(247, 3, 12, 1));
+  const QString block = hex(SimPanel::request(247, 3, 28, 35));
+  V102Rig rig;
+  v102::LinkStateV102& s = rig.form.state();
+  rig.startPolling();
+  rig.finishExchange();
+  rig.advance(100);
+  rig.click("TeButton2"); // ДИАГНОСТИКА between two polls
+  rig.advance(20);
+  rig.showTab(1); // ПРОГРАММИРОВАНИЕ
+  EXPECT_EQ(rig.wire().mid(1), QStringList({diagnostics})) << "its read waits for the diagnostics reply";
+  EXPECT_EQ(s.CommandDeferred, 1);
+  EXPECT_EQ(s.CyclicPolling, 0);
+  EXPECT_EQ(s.ResumeAfterCommand, 0);
+  EXPECT_EQ(s.ResumeOnStatusTab, 1);
+  EXPECT_EQ(rig.statusButton(), "СТОП");
+
+  const long long diagnosed = rig.finishExchange();
+  EXPECT_EQ(rig.log().last(), "   : ДИАГНОСТИЧЕСКОЕ СООБЩЕНИЕ ОТСУТСВУЕТ.");
+  EXPECT_EQ(s.CyclicPolling, 0);
+  rig.advanceUntil([&] { return rig.awaiting(); });
+  EXPECT_EQ(rig.sentAt(loopTypes), QList<long long>({diagnosed + 50}));
+  const long long typed = rig.finishExchange();
+  rig.advanceUntil([&] { return rig.awaiting(); });
+  EXPECT_EQ(rig.sentAt(block), QList<long long>({typed + 150}));
+  rig.finishExchange();
+  EXPECT_EQ(s.ParamsLoading, 0);
+  rig.advance(3000);
+  EXPECT_EQ(rig.wire().mid(1), QStringList({diagnostics, loopTypes, block})) << "no poll on this tab";
+  EXPECT_EQ(rig.statusPanel(2), "DEVICE : A = 247; Baud = 9600") << "nothing collided";
+  EXPECT_EQ(rig.statusButton(), "СТОП");
+
+  rig.showTab(0);
+  const long long back = rig.clock.nowMs();
+  rig.advance(400);
+  EXPECT_EQ(rig.sentAt(kStatusRead).last(), back + 400);
+  EXPECT_EQ(s.CyclicPolling, 1);
 }

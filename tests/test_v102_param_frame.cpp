@@ -47,6 +47,14 @@ void readBlock(V102Rig& rig) {
   rig.finishExchange();
 }
 
+// "ПРОГРАММИРОВАНИЕ" shown, and its two reads done.
+void showTheTab(V102Rig& rig) {
+  rig.showTab(1);
+  rig.finishExchange();
+  rig.advanceUntil([&] { return rig.awaiting(); });
+  rig.finishExchange();
+}
+
 // The texts standing on a control's line to its left, left to right: the
 // row's title (on its first line) and the option's caption.
 QStringList onItsLine(QAbstractButton* b) {
@@ -334,7 +342,7 @@ TEST(V102ParamFrame, AClickWhileAnEarlierRequestIsAwaitedGoesOutAtOnce) {
 
 TEST(V102ParamFrame, ALatchSwitchedOnIsReadBackAfterItsEcho) {
   V102Rig rig;
-  readBlock(rig);
+  showTheTab(rig);
   click(rig, box(8)); // ШС3
   EXPECT_EQ(rig.wire().last(), write(61, 1));
   EXPECT_EQ(rig.form.state().RequestKind, v102::rkLatchWrite);
@@ -352,7 +360,7 @@ TEST(V102ParamFrame, ALatchSwitchedOnIsReadBackAfterItsEcho) {
   EXPECT_EQ(rig.wire().last(), write(61, 0));
   rig.finishExchange();
   rig.advance(2000);
-  EXPECT_EQ(rig.wire().size(), 4);
+  EXPECT_EQ(rig.wire().size(), 5);
 
   // Refused: the panel's word in the log, the box as the user left it, no read.
   rig.sim.fault = SimPanel::Fault::Exception;
@@ -401,6 +409,57 @@ TEST(V102ParamFrame, TheTabShownDuringPolling) {
     const long long handled = rig.finishExchange();
     rig.advanceUntil([&] { return rig.awaiting(); });
     EXPECT_EQ(rig.sentAt(kLoopTypesRead), QList<long long>({handled + 50}));
+  }
+}
+
+TEST(V102ParamFrame, NoBlockReadGoesOutOnceTheTabIsLeft) {
+  const QString statusRead = hex(SimPanel::request(247, 3, 0, 14));
+  // Left within 150 ms of the loop types' reply, with polling to come back
+  // to: the block read does not go out, and the frame is free again (a block
+  // read that failed earlier had held its clicks).
+  {
+    V102Rig rig;
+    rig.sim.fault = SimPanel::Fault::Silent;
+    readBlock(rig);
+    ASSERT_EQ(rig.form.state().ParamsLoading, 1);
+    rig.sim.fault = SimPanel::Fault::None;
+    rig.startPolling();
+    rig.finishExchange();
+    rig.showTab(1);
+    const long long typed = rig.finishExchange();
+    rig.advance(100);
+    rig.showTab(0);
+    EXPECT_EQ(rig.form.state().ParamsLoading, 0);
+    rig.advance(3000);
+    EXPECT_EQ(rig.sentAt(kBlockRead).size(), 1) << "the failed one alone";
+    EXPECT_EQ(rig.sentAt(statusRead).value(1), typed + 100 + 400);
+    EXPECT_EQ(rig.statusPanel(2), "DEVICE : A = 247; Baud = 9600") << "no poll collided";
+    EXPECT_EQ(rig.statusButton(), "СТОП");
+    EXPECT_EQ(rig.form.state().ParamsLoading, 0);
+  }
+  // Left within 100 ms of a latch's echo: no read back.
+  {
+    V102Rig rig;
+    showTheTab(rig);
+    click(rig, box(8));
+    rig.finishExchange();
+    rig.advance(50);
+    rig.showTab(2);
+    rig.advance(2000);
+    EXPECT_EQ(rig.wire(), QStringList({kLoopTypesRead, kBlockRead, write(61, 1)}));
+    EXPECT_EQ(rig.form.state().ParamsLoading, 0);
+  }
+  // The loop types come after the tab was left: no block follows them.
+  {
+    V102Rig rig;
+    rig.sim.replyDelayMs = 100;
+    rig.showTab(1);
+    rig.advance(20);
+    rig.showTab(2);
+    rig.finishExchange();
+    rig.advance(2000);
+    EXPECT_EQ(rig.wire(), QStringList({kLoopTypesRead}));
+    EXPECT_EQ(rig.form.state().ParamsLoading, 0);
   }
 }
 

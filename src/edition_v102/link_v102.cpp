@@ -55,7 +55,11 @@ bool LinkV102::transmit(Buffer frame, int length, uint16_t firstByteWait) {
     if (s_.CyclicPolling == 1 || s_.ResumeAfterCommand != 0) stopPolling();
     return false;
   }
-  s_.ReplyTimeout = static_cast<uint16_t>(timer1_->interval());
+  outstanding_ = SentRequest{frame[0], frame[1], static_cast<uint16_t>(frame[2] << 8 | frame[3]),
+                             static_cast<uint16_t>(frame[4] << 8 | frame[5])};
+  // The reply time-out is the one chosen under "TimeOut, ms" and nothing
+  // else: a first-byte wait is this frame's own and must not outlive it.
+  if (!timer1_->enabled()) timer1_->setInterval(s_.ReplyTimeout);
   if (firstByteWait != 0) timer1_->setInterval(firstByteWait);
   timer1_->setEnabled(true); // already running (a reply awaited): it keeps counting
   return true;
@@ -94,6 +98,12 @@ void LinkV102::ComPort1RxChar(int Count) {
     s_.RxCount = std::min(s_.RxCount + n, kBufferSize + 1); // past the buffer, "too long" is all that counts
     left -= n;
   }
+  // More than any reply can hold: no silence need be waited for, the
+  // transaction is over. Closing the port drops the rest of the flood.
+  if (s_.RxCount > kBufferSize) {
+    Timer1Timer();
+    return;
+  }
   timer1_->setEnabled(true);
 }
 
@@ -105,10 +115,12 @@ void LinkV102::Timer1Timer() {
 
   if (s_.RxCount == 0)
     countFailure(text::kErrorsTimeOut, text::kTimeOut);
-  else if (CheckReplyCrc())
-    ShowReceivedFrame();
-  else
+  else if (!CheckReplyCrc())
     countFailure(text::kErrorsCrc, text::kCrcError);
+  else if (!EchoesRequest())
+    refuseReply();
+  else
+    ShowReceivedFrame();
 
   s_.RxWritePtr = 0;
   s_.RxCount = 0;
@@ -133,6 +145,20 @@ void LinkV102::countFailure(const QString& label, const QString& logLine) {
   } else {
     v_.log.add(logLine);
   }
+  v_.groups.setGroupsEnabled(true);
+}
+
+bool LinkV102::EchoesRequest() const {
+  // A write is acknowledged by its own echo; any other function-06 frame
+  // is no acknowledgement of it and must not be acted on.
+  if (s_.RxBuffer[1] != 0x06) return true;
+  return ReplyAnswers(outstanding_, s_.RxBuffer.data(), s_.RxCount);
+}
+
+void LinkV102::refuseReply() {
+  // Shown for what came, and ended as a failed exchange; nothing is taken.
+  DumpReceivedFrame(v_.log, s_.RxBuffer.data(), s_.RxCount);
+  v_.log.add(text::kError);
   v_.groups.setGroupsEnabled(true);
 }
 
@@ -161,6 +187,7 @@ int LinkV102::BeginCommand(Handler self) {
     if (timer1_->enabled()) {
       // A poll reply is awaited: the command follows it.
       ParkOnTimer(*timer7_, std::move(self));
+      parkedTab_ = false;
       s_.CommandDeferred = 1;
       s_.ResumeAfterCommand = 2;
     } else {
@@ -179,17 +206,38 @@ int LinkV102::BeginTabCommand(Handler self) {
     timer2_->setEnabled(false);
     s_.CyclicPolling = 0;
     s_.ResumeOnStatusTab = 1;
-    if (timer1_->enabled()) {
-      ParkOnTimer(*timer7_, std::move(self));
-      s_.CommandDeferred = 1;
-      return 1;
-    }
-    s_.CommandDeferred = 0;
-    return 0;
+  } else if (s_.ResumeAfterCommand != 0) {
+    // Polling held for a command comes back where it runs: on the status
+    // tab, not under this tab's own requests. A command still parked
+    // behind a poll reply goes with the tab that was left.
+    s_.ResumeAfterCommand = 0;
+    s_.ResumeOnStatusTab = 1;
+  }
+  if (timer1_->enabled()) {
+    // A reply is awaited, a poll's or any other: the tab's own read follows
+    // it rather than cut across it.
+    ParkOnTimer(*timer7_, std::move(self));
+    parkedTab_ = true;
+    s_.CommandDeferred = 1;
+    return 1;
   }
   timer7_->setEnabled(false);
   s_.CommandDeferred = 0;
   return 0;
+}
+
+void LinkV102::StatusTabShown() {
+  // Whatever another tab left parked is of a tab no longer shown.
+  if (s_.CommandDeferred == 1 && parkedTab_) {
+    timer7_->setEnabled(false);
+    s_.CommandDeferred = 0;
+  }
+  if (s_.ResumeOnStatusTab != 1) return;
+  s_.ResumeOnStatusTab = 0;
+  s_.CyclicPolling = 1;
+  // With a reply still awaited, the end of its transaction arms the next
+  // read; started now, the read could go out over that reply.
+  if (!timer1_->enabled()) timer2_->setEnabled(true);
 }
 
 } // namespace tavir::v102

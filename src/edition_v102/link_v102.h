@@ -1,14 +1,17 @@
 // The MODBUS-RTU master of edition V.1.02. A request goes out from TxBuffer;
 // the reply is gathered from the chunks the port hands over as they come, and
-// it is complete once the line has been silent for ReplyTimeout (Timer1). The
-// first chunk may be given longer (a first-byte wait). The end of every
-// transaction is judged in one place, Timer1Timer: time-out, CRC, dump and
-// decoding, and the errors of cyclic polling counted in status panel 2.
+// it is complete once the line has been silent for ReplyTimeout (Timer1), or
+// at once when more has come than any reply can hold. The first chunk may be
+// given longer (a first-byte wait, for that frame alone). The end of every
+// transaction is judged in one place, Timer1Timer: time-out, CRC, a write's
+// echo against the write, dump and decoding, and the errors of cyclic
+// polling counted in status panel 2.
 //
 // Cyclic status polling (Timer2) is the only thing that runs in the
-// background. A command suspends it and it resumes 400 ms after the
-// command's own reply; a command clicked while a poll reply is awaited is
-// parked on Timer7 and replayed 50 ms after that reply. Nothing is queued.
+// background, and only while the status tab is shown. A command suspends it
+// and it resumes 400 ms after the command's own reply; a command clicked
+// while a poll reply is awaited, and a tab's own read while any reply is
+// awaited, is parked on Timer7 and replayed 50 ms after that reply.
 #pragma once
 #include "edition_v102/link_state_v102.h"
 #include "link/link_state.h"
@@ -80,6 +83,9 @@ public:
   // handlers and leaves the groups alone.
   int BeginCommand(Handler self);
   int BeginTabCommand(Handler self);
+  // The status tab is shown: a tab handler still parked is dropped, and
+  // polling stopped for another tab resumes.
+  void StatusTabShown();
 
   void setReplyDecoder(ReplyDecoder decoder) { decoder_ = std::move(decoder); }
   // Cyclic polling ends: by the user, or because a request could not go out.
@@ -90,6 +96,9 @@ public:
 private:
   bool transmit(Buffer frame, int length, uint16_t firstByteWait);
   void countFailure(const QString& label, const QString& logLine);
+  // False for a function-06 reply that is not the echo of the write sent.
+  bool EchoesRequest() const;
+  void refuseReply();
 
   LinkStateV102& s_;
   SerialPort& port_;
@@ -99,6 +108,8 @@ private:
   std::unique_ptr<Timer> timer7_;
   ReplyDecoder decoder_;
   Handler pollingEnded_;
+  SentRequest outstanding_;   // the head of the last frame sent, for its echo
+  bool parkedTab_ = false;    // what Timer7 holds is a tab's handler, not a command
 };
 
 } // namespace tavir::v102

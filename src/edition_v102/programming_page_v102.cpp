@@ -41,12 +41,29 @@ void ProgrammingPage::TeTabSheet2Show() {
 
 void ProgrammingPage::Timer4Timer() {
   timer4_->setEnabled(false);
-  form_.Frame21->ReadParameterBlock();
+  chainStep();
 }
 
 void ProgrammingPage::Timer5Timer() {
   timer5_->setEnabled(false);
+  chainStep();
+}
+
+void ProgrammingPage::chainStep() {
+  // Off its tab the block read would only cut across polling or another
+  // tab's requests; the frame is left free rather than waiting for it.
+  if (!form_.isShown(form_.TeTabSheet2)) {
+    form_.state().ParamsLoading = 0;
+    return;
+  }
   form_.Frame21->ReadParameterBlock();
+}
+
+void ProgrammingPage::TabLeft() {
+  if (!timer4_->enabled() && !timer5_->enabled()) return;
+  timer4_->setEnabled(false);
+  timer5_->setEnabled(false);
+  form_.state().ParamsLoading = 0;
 }
 
 } // namespace tavir::v102

@@ -206,22 +206,27 @@ void TForm1::timeoutItemClick(int index) {
   state_.ReplyTimeout = static_cast<uint16_t>(ms);
 }
 
-void TForm1::TeTabSheet1Show() {
-  if (state_.ResumeOnStatusTab != 1) return;
-  state_.ResumeOnStatusTab = 0;
-  state_.CyclicPolling = 1;
-  link_->Timer2().setEnabled(true);
-}
+bool TForm1::isShown(const QWidget* sheet) const { return TePageControl1->currentWidget() == sheet; }
+
+void TForm1::TeTabSheet1Show() { link_->StatusTabShown(); }
 
 // Showing any other tab suspends cyclic polling: its page has the line to
-// itself. A page's own requests go out once its gate lets them.
-void TForm1::TeTabSheet2Show() { programmingPage->TeTabSheet2Show(); }
+// itself. A page's own requests go out once its gate lets them. A handler
+// replayed after its tab has been left does nothing.
+void TForm1::TeTabSheet2Show() {
+  if (isShown(TeTabSheet2)) programmingPage->TeTabSheet2Show();
+}
 
-void TForm1::TeTabSheet3Show() { link_->BeginTabCommand([this] { TeTabSheet3Show(); }); }
+void TForm1::TeTabSheet3Show() {
+  if (isShown(TeTabSheet3)) link_->BeginTabCommand([this] { TeTabSheet3Show(); });
+}
 
-void TForm1::TeTabSheet4Show() { link_->BeginTabCommand([this] { TeTabSheet4Show(); }); }
+void TForm1::TeTabSheet4Show() {
+  if (isShown(TeTabSheet4)) link_->BeginTabCommand([this] { TeTabSheet4Show(); });
+}
 
 void TForm1::onTabChanged(int index) {
+  if (index != 1 && programmingPage) programmingPage->TabLeft();
   switch (index) {
   case 0:
     TeTabSheet1Show();

@@ -91,6 +91,7 @@ public:
   void TeTabSheet2Show();
   void TeTabSheet3Show();
   void TeTabSheet4Show();
+  bool isShown(const QWidget* sheet) const;
 
   // Components
   QMenuBar* TeMenuBar1 = nullptr;
