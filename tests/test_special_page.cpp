@@ -320,6 +320,53 @@ TEST(SpecialSetpoints, ATypedValueIsWrittenToTheCheckedSetpoint) {
   EXPECT_EQ(rig.sim.registers[93], 333);
 }
 
+TEST(SpecialSetpoints, TypedDigitsShowAndAreWrittenWithinTheFieldsRange) {
+  struct Case {
+    const char* keys; // "\b": Backspace
+    const char* shown; // once the field is left for "ЗАПИСАТЬ"
+    int written;       // -1: nothing is written
+  };
+  const Case cases[] = {
+      {"1500", "1200", 1200}, {"1200", "1200", 1200}, {"9999", "1200", 1200}, {"12345", "1200", 1200},
+      {"1199", "1199", 1199}, {"0", "0", 0},          {"-5", "5", 5},         {"\b", "", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    SpecialRig rig;
+    rig.showActive();
+    rig.showPageAndRead();
+    rig.click("RB_03");
+    rig.field()->setValue(700); // a number already in the field
+    rig.port.written.clear();
+    rig.typeInto("TeSpinEdit3", QString::fromLatin1(c.keys));
+    EXPECT_EQ(rig.field()->text(), c.shown); // as typed, before the field is left
+    QTest::mouseClick(rig.find<QPushButton>("BUTT_K7"), Qt::LeftButton);
+    EXPECT_NE(QApplication::focusWidget(), static_cast<QWidget*>(rig.field()));
+    EXPECT_EQ(rig.field()->text(), c.shown);
+    rig.settle();
+    if (c.written < 0) {
+      EXPECT_TRUE(rig.wire().isEmpty());
+    } else {
+      EXPECT_EQ(rig.wire(), QStringList({kUnlock, writeFrame(81, c.written)}));
+      EXPECT_EQ(rig.sim.registers[81], c.written);
+    }
+    EXPECT_EQ(rig.field()->text(), c.shown);
+  }
+}
+
+TEST(SpecialSetpoints, AnEmptiedFieldShowsTheNextValueThatComes) {
+  SpecialRig rig;
+  rig.showActive();
+  rig.sim.registers[83] = 0;
+  rig.typeInto("TeSpinEdit3", "\b");
+  rig.click("BUTT_K6"); // the same number the field held before
+  rig.finishExchange();
+  EXPECT_EQ(rig.field()->text(), "0");
+  rig.click("BUTT_K7");
+  rig.settle();
+  EXPECT_EQ(rig.wire(), QStringList({readFrame(83, 1), kUnlock, writeFrame(83, 0)}));
+}
+
 TEST(SpecialSetpoints, SetpointAndProgrammingWritesKeepTheirOwnTargets) {
   // A setpoint chosen while the device type is being written: the type still
   // lands on register 0, and no setpoint changes.
