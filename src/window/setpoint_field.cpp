@@ -12,7 +12,12 @@ SetpointField::SetpointField(QWidget* parent) : QSpinBox(parent) {
   // Leaving an emptied field must not bring the previous number back: the
   // field would then show a value nobody typed, and a write would send it.
   connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) {
-    if (t.isEmpty()) clear();
+    if (!t.isEmpty()) return;
+    emptied_ = true;
+    clear();
+  });
+  connect(lineEdit(), &QLineEdit::textChanged, this, [this](const QString& t) {
+    if (!t.isEmpty()) emptied_ = false;
   });
 }
 

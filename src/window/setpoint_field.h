@@ -14,8 +14,14 @@ public:
 
   explicit SetpointField(QWidget* parent);
 
+  // The user has emptied the field, and no digit or value has come since.
+  bool emptied() const { return emptied_; }
+
 protected:
   QValidator::State validate(QString& input, int& pos) const override;
+
+private:
+  bool emptied_ = false;
 };
 
 } // namespace tavir
