@@ -37,7 +37,7 @@ bool BoxClicks::enter(QCheckBox* box, ModbusLink::Handler self) {
   // The parked replay is the only holder of the token: once the link lets go
   // of it unplayed (a later command parked in its place), the click is lost.
   auto token = std::make_shared<char>();
-  const int id = lastId_ + 1;
+  const int id = ++lastId_;
   const bool now = form_.link().enter(
       [this, id, token, self = std::move(self)] {
         self();
@@ -48,21 +48,24 @@ bool BoxClicks::enter(QCheckBox* box, ModbusLink::Handler self) {
       ModbusLink::kNoTest);
   if (!now) {
     ModbusLink* link = &form_.link();
-    add(box, [link, parked = std::weak_ptr<char>(token)] {
-      // A command let through the gate with no sequence running also puts
-      // an end to the replay still due.
+    add(id, box, [link, parked = std::weak_ptr<char>(token)] {
+      // A command the gate lets through before the replay is due calls
+      // the replay off as well.
       return !parked.expired() && (link->state().CommandDeferred == 1 || link->Timer_Wait().enabled());
     });
   }
   return now;
 }
 
-int BoxClicks::waitFor(QCheckBox* box, Alive alive) { return add(box, std::move(alive)); }
+int BoxClicks::waitFor(QCheckBox* box, Alive alive) {
+  const int id = ++lastId_;
+  add(id, box, std::move(alive));
+  return id;
+}
 
-int BoxClicks::add(QCheckBox* box, Alive alive) {
-  waiting_.push_back({++lastId_, box, !box->isChecked(), std::move(alive)});
+void BoxClicks::add(int click, QCheckBox* box, Alive alive) {
+  waiting_.push_back({click, box, !box->isChecked(), std::move(alive)});
   watch_->setEnabled(true);
-  return lastId_;
 }
 
 void BoxClicks::written(int click) {

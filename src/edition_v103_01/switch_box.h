@@ -57,7 +57,7 @@ private:
     bool before; // what the box showed before the click
     Alive alive;
   };
-  int add(QCheckBox* box, Alive alive);
+  void add(int click, QCheckBox* box, Alive alive);
   void lose(int click);
 
   TForm1& form_;
