@@ -260,3 +260,18 @@ TEST(CalibrationPageV103, SetpointsAreReadNotWritten) {
   rig.advance(1000);
   EXPECT_EQ(rig.wire().size(), 1);
 }
+
+TEST(CalibrationPageV103, ATypedSetpointShowsWithinTheFieldsRange) {
+  // The field is the one the special page has; only its write button is off.
+  CalibrationRig rig;
+  rig.showActive();
+  rig.showPage();
+  rig.port.written.clear();
+  rig.typeInto("TeSpinEdit3", "1500");
+  EXPECT_EQ(rig.find<QSpinBox>("TeSpinEdit3")->text(), "1200");
+  rig.find<QWidget>("BUTT_K6")->setFocus(); // the field is left
+  EXPECT_EQ(rig.find<QSpinBox>("TeSpinEdit3")->text(), "1200");
+  EXPECT_FALSE(rig.find<QWidget>("BUTT_K7")->isEnabled());
+  rig.advance(1000);
+  EXPECT_TRUE(rig.wire().isEmpty());
+}

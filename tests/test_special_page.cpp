@@ -320,6 +320,53 @@ TEST(SpecialSetpoints, ATypedValueIsWrittenToTheCheckedSetpoint) {
   EXPECT_EQ(rig.sim.registers[93], 333);
 }
 
+TEST(SpecialSetpoints, TypedDigitsShowAndAreWrittenWithinTheFieldsRange) {
+  struct Case {
+    const char* keys; // "\b": Backspace
+    const char* shown; // once the field is left for "ЗАПИСАТЬ"
+    int written;       // -1: nothing is written
+  };
+  const Case cases[] = {
+      {"1500", "1200", 1200}, {"1200", "1200", 1200}, {"9999", "1200", 1200}, {"12345", "1200", 1200},
+      {"1199", "1199", 1199}, {"0", "0", 0},          {"-5", "5", 5},         {"\b", "", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    SpecialRig rig;
+    rig.showActive();
+    rig.showPageAndRead();
+    rig.click("RB_03");
+    rig.field()->setValue(700); // a number already in the field
+    rig.port.written.clear();
+    rig.typeInto("TeSpinEdit3", QString::fromLatin1(c.keys));
+    EXPECT_EQ(rig.field()->text(), c.shown); // as typed, before the field is left
+    QTest::mouseClick(rig.find<QPushButton>("BUTT_K7"), Qt::LeftButton);
+    EXPECT_NE(QApplication::focusWidget(), static_cast<QWidget*>(rig.field()));
+    EXPECT_EQ(rig.field()->text(), c.shown);
+    rig.settle();
+    if (c.written < 0) {
+      EXPECT_TRUE(rig.wire().isEmpty());
+    } else {
+      EXPECT_EQ(rig.wire(), QStringList({kUnlock, writeFrame(81, c.written)}));
+      EXPECT_EQ(rig.sim.registers[81], c.written);
+    }
+    EXPECT_EQ(rig.field()->text(), c.shown);
+  }
+}
+
+TEST(SpecialSetpoints, AnEmptiedFieldShowsTheNextValueThatComes) {
+  SpecialRig rig;
+  rig.showActive();
+  rig.sim.registers[83] = 0;
+  rig.typeInto("TeSpinEdit3", "\b");
+  rig.click("BUTT_K6"); // the same number the field held before
+  rig.finishExchange();
+  EXPECT_EQ(rig.field()->text(), "0");
+  rig.click("BUTT_K7");
+  rig.settle();
+  EXPECT_EQ(rig.wire(), QStringList({readFrame(83, 1), kUnlock, writeFrame(83, 0)}));
+}
+
 TEST(SpecialSetpoints, SetpointAndProgrammingWritesKeepTheirOwnTargets) {
   // A setpoint chosen while the device type is being written: the type still
   // lands on register 0, and no setpoint changes.
@@ -599,6 +646,67 @@ TEST(SpecialSwitches, ClicksThatCannotBeWrittenSendNothing) {
   EXPECT_FALSE(rig.checked("CB_E4"));
 }
 
+TEST(SpecialSwitches, AParkedClickDisplacedByALaterOneGoesBack) {
+  // Both clicks come while an ADC reading's reply is awaited; only the later
+  // one is replayed, and the box of the earlier one shows the panel's setting again.
+  struct Later {
+    const char* what;
+    std::function<void(SpecialRig&)> act;
+    QString frame;
+  };
+  const Later laters[] = {
+      {"a delay bar moved", [](SpecialRig& r) { r.bar(1)->triggerAction(QAbstractSlider::SliderSingleStepAdd); },
+       writeFrame(40, 1)},
+      {"the output lock ticked", [](SpecialRig& r) { r.click("CB_G0"); }, writeFrame(72, 1)},
+  };
+  const std::pair<const char*, int> earliers[] = {{"CB_F0", reg::kMainsControl}, {"CB_E5", reg::kControlMatrix}};
+  for (const auto& [box, reg] : earliers) {
+    for (const auto& later : laters) {
+      SCOPED_TRACE(std::string(box) + ", then " + later.what);
+      SpecialRig rig;
+      rig.sim.registers[reg] = 0;
+      rig.sim.registers[reg::kOutputLock] = 0;
+      rig.sim.registers[reg::kAsptDelay1] = 0;
+      rig.showPageAndRead();
+      rig.port.written.clear();
+      rig.sim.replyDelayMs = 100;
+      rig.click("BUTT_K1");
+      rig.advanceUntil([&] { return rig.wire().size() == 1; }); // the ADC read is out
+      rig.click(box);
+      later.act(rig);
+      EXPECT_EQ(rig.wire().size(), 1);
+      rig.advanceUntil([&] { return rig.wire().size() == 2; });
+      EXPECT_EQ(rig.wire().last(), later.frame);
+      EXPECT_FALSE(rig.checked(box)) << "as soon as the later click is replayed";
+      rig.settle();
+      EXPECT_EQ(rig.wire(), QStringList({readFrame(101, 1), later.frame, readFrame(0, 1)}));
+      EXPECT_EQ(rig.sim.registers[reg], 0);
+      EXPECT_FALSE(rig.checked(box));
+    }
+  }
+}
+
+TEST(SpecialSwitches, AParkedClickWhoseReplayIsCalledOffGoesBack) {
+  // Parked behind an ADC read; a block read let through the gate before the
+  // replay is due calls the replay off: nothing is written, and the box shows
+  // the panel's setting at once, not only when the block comes.
+  SpecialRig rig;
+  rig.sim.registers[reg::kBatteryControl] = 0;
+  rig.sim.replyDelayMs = 100;
+  rig.click("BUTT_K1");
+  rig.advanceUntil([&] { return rig.wire().size() == 1; });
+  rig.click("CB_F1");
+  EXPECT_TRUE(rig.checked("CB_F1"));
+  rig.finishExchange();
+  rig.click("TeButton1"); // between the reply and the replay, nothing awaited: out at once
+  EXPECT_EQ(rig.wire().last(), kBlockRead);
+  rig.advance(30); // the block is still awaited
+  EXPECT_FALSE(rig.checked("CB_F1"));
+  rig.settle();
+  EXPECT_EQ(rig.writesTo(reg::kBatteryControl), 0);
+  EXPECT_FALSE(rig.checked("CB_F1"));
+}
+
 // ---------------------------------------------------------------------------
 // The control matrix
 
@@ -669,21 +777,69 @@ TEST(SpecialMatrix, ACommandBetweenTheReadAndTheWriteCannotTakeTheReadsPlace) {
   EXPECT_EQ(rig.sim.registers[reg::kMainsControl], 1);
 }
 
-TEST(SpecialMatrix, AFailedOrRefusedReadWritesNothing) {
+TEST(SpecialMatrix, AFailedOrRefusedReadWritesNothingAndTheBoxGoesBack) {
   struct Case {
     SimPanel::Fault fault;
     QString lastLine;
+    uint16_t panel; // register 71; the click turns CB_E2 the other way
   };
-  const Case cases[] = {{SimPanel::Fault::Silent, "   : TIME OUT."}, {SimPanel::Fault::Exception, "   : ОШИБКА."}};
+  const Case cases[] = {
+      {SimPanel::Fault::Silent, "   : TIME OUT.", 0x0000},
+      {SimPanel::Fault::Exception, "   : ОШИБКА.", 0x0000},
+      {SimPanel::Fault::Exception, "   : ОШИБКА.", 0x2000},
+  };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.lastLine.toStdString() + (c.panel ? " unchecked" : " checked"));
     SpecialRig rig;
+    rig.sim.registers[reg::kControlMatrix] = c.panel;
+    rig.showPageAndRead();
+    rig.port.written.clear();
     rig.sim.fault = c.fault;
     rig.click("CB_E2");
+    EXPECT_EQ(rig.checked("CB_E2"), c.panel == 0);
     rig.settle();
     EXPECT_EQ(rig.wire(), QStringList({readFrame(71, 1)}));
     EXPECT_EQ(rig.log().last(), c.lastLine);
     EXPECT_EQ(rig.form.state().LinkMode, lmIdle);
-    EXPECT_TRUE(rig.checked("CB_E2"));
+    EXPECT_EQ(rig.checked("CB_E2"), c.panel != 0); // as the panel holds it
+    EXPECT_EQ(rig.sim.registers[reg::kControlMatrix], c.panel);
+  }
+}
+
+TEST(SpecialMatrix, ASequenceReplacedBeforeItsWriteTakesTheBoxBack) {
+  // Register 71 has CB_E6's bit; the click clears it on screen only.
+  struct Case {
+    const char* button;
+    QStringList frames; // what the button's own sequence sends
+  };
+  const Case cases[] = {
+      {"BUTT_K1", {readFrame(101, 1), readFrame(0, 1)}}, {"BUTT_K2", {readFrame(102, 1), readFrame(0, 1)}},
+      {"BUTT_K3", {readFrame(103, 1), readFrame(0, 1)}}, {"BUTT_K4", {readFrame(104, 1), readFrame(0, 1)}},
+      {"BUTT_K7", {kUnlock, writeFrame(83, 0)}},
+  };
+  for (bool afterRead : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.button) + (afterRead ? " between the read and the write" : " before the read"));
+      SpecialRig rig;
+      rig.sim.registers[reg::kControlMatrix] = 0x0200;
+      rig.showPageAndRead();
+      rig.port.written.clear();
+      rig.click("CB_E6");
+      EXPECT_FALSE(rig.checked("CB_E6"));
+      QStringList wire = c.frames;
+      if (afterRead) {
+        rig.advanceUntil([&] { return rig.wire().size() == 1; });
+        rig.finishExchange();
+        wire.prepend(readFrame(71, 1));
+      }
+      rig.click(c.button);
+      rig.advanceUntil([&] { return rig.wire().size() == (afterRead ? 2 : 1); });
+      EXPECT_TRUE(rig.checked("CB_E6")) << "as soon as the other sequence goes out";
+      rig.settle();
+      EXPECT_EQ(rig.wire(), wire);
+      EXPECT_EQ(rig.sim.registers[reg::kControlMatrix], 0x0200);
+      EXPECT_TRUE(rig.checked("CB_E6"));
+    }
   }
 }
 

@@ -28,8 +28,8 @@ constexpr uint16_t bitOf(int k) { return static_cast<uint16_t>(0x8000u >> k); }
 
 } // namespace
 
-ControlMatrix::ControlMatrix(TForm1& form, QWidget* parent, const Request& reload)
-    : form_(form), context_(std::make_unique<QObject>()) {
+ControlMatrix::ControlMatrix(BoxClicks& clicks, QWidget* parent, const Request& reload)
+    : form_(clicks.form()), clicks_(clicks), context_(std::make_unique<QObject>()) {
   TeGroupBox14 = new QGroupBox(text::kMatrixGroup, parent);
   TeGroupBox14->setObjectName(QStringLiteral("TeGroupBox14"));
   TeGroupBox14->setGeometry(440, 16, 283, 177);
@@ -50,10 +50,10 @@ ControlMatrix::ControlMatrix(TForm1& form, QWidget* parent, const Request& reloa
     box->setGeometry(kColumnX + (loopOf(k) - 1) * kColumnStep, kRowY + (outputOf(k) - 1) * kRowStep, kBoxSize,
                      kBoxSize);
     QObject::connect(box, &QCheckBox::toggled, context_.get(), [this, k] { boxClick(k); });
-    takeBackUnwrittenClicks(form, box, context_.get());
+    clicks.watch(box, context_.get());
     CB_E[k] = box;
   }
-  CB_G0 = makeSwitchBox(form, TeGroupBox14,
+  CB_G0 = makeSwitchBox(clicks, TeGroupBox14,
                         {"CB_G0", reg::kOutputLock, text::kOutputLock, text::kOutputLockHint, {10, 148, 265, 20}},
                         context_.get());
   installSteps(reload);
@@ -76,13 +76,16 @@ void ControlMatrix::installSteps(const Request& reload) {
   link.setStep(lmMatrixWrite, {[this, &s]() -> std::optional<Request> {
                                  if (!read_) {
                                    // The read was refused or answered something else:
-                                   // nothing is known to change a bit of.
+                                   // nothing is known to change a bit of, and the box
+                                   // goes back.
                                    s.LinkMode = lmIdle;
+                                   clicks_.reconcile();
                                    return std::nullopt;
                                  }
                                  s.MatrixValue = s.MatrixSet != 0 ? (*read_ | s.MatrixMask)
                                                                   : static_cast<uint16_t>(*read_ & ~s.MatrixMask);
                                  read_.reset();
+                                 clicks_.written(click_);
                                  return Request::write(reg::kControlMatrix, s.MatrixValue, std::nullopt);
                                },
                                lmMatrixReload});
@@ -91,12 +94,19 @@ void ControlMatrix::installSteps(const Request& reload) {
 
 void ControlMatrix::boxClick(int k) {
   LinkState& s = form_.state();
-  // Dropped here; a user's click is taken back (takeBackUnwrittenClicks).
+  // Dropped here; the click is taken back (BoxClicks).
   if (form_.link().optionsHeld()) return;
   s.MatrixMask = bitOf(k);
-  if (!form_.link().enter([this, k] { boxClick(k); }, ModbusLink::kNoTest)) return;
+  if (!clicks_.enter(CB_E[k], [this, k] { boxClick(k); })) return;
   s.MatrixSet = CB_E[k]->isChecked() ? -1 : 0;
   read_.reset();
+  // The click waits for the write step while its own sequence runs, or
+  // stands suspended behind the status page.
+  const int sequence = ++sequence_;
+  click_ = clicks_.waitFor(CB_E[k], [this, &s, sequence] {
+    const auto ours = [](uint8_t mode) { return mode == lmMatrixRead || mode == lmMatrixWrite; };
+    return sequence_ == sequence && (ours(s.LinkMode) || ours(s.SavedLinkMode));
+  });
   form_.link().startSequence(lmMatrixRead, kFirstStepMs);
 }
 

@@ -19,6 +19,7 @@ class QWidget;
 
 namespace tavir {
 
+class BoxClicks;
 class TForm1;
 
 class ControlMatrix {
@@ -26,7 +27,7 @@ public:
   static constexpr int kBoxes = 16;
 
   // Builds its group into parent; reload is the block read that closes a change.
-  ControlMatrix(TForm1& form, QWidget* parent, const Request& reload);
+  ControlMatrix(BoxClicks& clicks, QWidget* parent, const Request& reload);
   ~ControlMatrix();
 
   // CB_E0Click .. CB_E15Click
@@ -42,6 +43,10 @@ private:
   void installSteps(const Request& reload);
 
   TForm1& form_;
+  BoxClicks& clicks_;
+  // The click whose change the running sequence carries until its write.
+  int sequence_ = 0;
+  int click_ = 0;
   // Register 71 as this change's own read returned it; nothing else may take
   // its place, not a command answered between the read and the write, nor a
   // read the panel refused.

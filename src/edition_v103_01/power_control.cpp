@@ -39,7 +39,7 @@ const std::vector<PowerRow>& rows() {
 
 } // namespace
 
-PowerControl::PowerControl(TForm1& form, QWidget* page) : context_(std::make_unique<QObject>()) {
+PowerControl::PowerControl(BoxClicks& clicks, QWidget* page) : context_(std::make_unique<QObject>()) {
   TeGroupBox16 = new QGroupBox(text::kPowerGroup, page);
   TeGroupBox16->setObjectName(QStringLiteral("TeGroupBox16"));
   TeGroupBox16->setGeometry(8, 425, 217, 87);
@@ -48,7 +48,7 @@ PowerControl::PowerControl(TForm1& form, QWidget* page) : context_(std::make_uni
     const int top = row.box.at.top();
     (new QLabel(row.label, TeGroupBox16))->setGeometry(kLabelX, top, kLabelWidth, kRowHeight);
     if (row.defaultOn) (new QLabel(text::kProgDefaultMark, TeGroupBox16))->setGeometry(kMarkX, top, 10, kRowHeight);
-    boxes.push_back(makeSwitchBox(form, TeGroupBox16, row.box, context_.get()));
+    boxes.push_back(makeSwitchBox(clicks, TeGroupBox16, row.box, context_.get()));
   }
   CB_F0 = boxes[0];
   CB_F1 = boxes[1];

@@ -10,11 +10,11 @@ class QWidget;
 
 namespace tavir {
 
-class TForm1;
+class BoxClicks;
 
 class PowerControl {
 public:
-  PowerControl(TForm1& form, QWidget* page);
+  PowerControl(BoxClicks& clicks, QWidget* page);
   ~PowerControl();
 
   QGroupBox* TeGroupBox16 = nullptr;

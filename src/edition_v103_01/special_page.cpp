@@ -4,6 +4,7 @@
 #include "common/texts.h"
 #include "edition_v103_01/control_matrix.h"
 #include "edition_v103_01/power_control.h"
+#include "edition_v103_01/switch_box.h"
 #include "window/adc_group.h"
 #include "window/delay_bars.h"
 #include "window/setpoints_group.h"
@@ -54,8 +55,9 @@ SpecialPage::SpecialPage(TForm1& form) : form_(form), context_(std::make_unique<
   TeGroupBox15->setObjectName(QStringLiteral("TeGroupBox15"));
   TeGroupBox15->setGeometry(8, 224, 737, 201);
   delays = std::make_unique<DelayBars>(form, TeGroupBox15, kDelayLayout);
-  matrix = std::make_unique<ControlMatrix>(form, TeGroupBox15, kBlockRead);
-  power = std::make_unique<PowerControl>(form, TeTabSheet6);
+  boxClicks = std::make_unique<BoxClicks>(form);
+  matrix = std::make_unique<ControlMatrix>(*boxClicks, TeGroupBox15, kBlockRead);
+  power = std::make_unique<PowerControl>(*boxClicks, TeTabSheet6);
 
   std::vector<QPushButton*> made;
   for (const PageButton& b : kButtons) {

@@ -16,6 +16,7 @@ namespace tavir {
 class SetpointsGroup;
 class AdcGroup;
 class DelayBars;
+class BoxClicks;
 class ControlMatrix;
 class PowerControl;
 
@@ -37,6 +38,7 @@ public:
   std::unique_ptr<SetpointsGroup> setpoints;
   std::unique_ptr<AdcGroup> adc;
   std::unique_ptr<DelayBars> delays;
+  std::unique_ptr<BoxClicks> boxClicks; // of the matrix and the switches
   std::unique_ptr<ControlMatrix> matrix;
   std::unique_ptr<PowerControl> power;
 

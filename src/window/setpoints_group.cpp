@@ -4,10 +4,10 @@
 #include "common/texts.h"
 #include "window/main_window.h"
 #include "window/passing_wheel.h"
+#include "window/setpoint_field.h"
 
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -17,7 +17,6 @@ namespace tavir {
 namespace {
 
 constexpr int kWriteFirstStepMs = 20;
-constexpr int kFieldMaximum = 1200;
 
 // One setpoint button of each group: where it stands and the register it
 // selects. Within a column the buttons run top to bottom in table order.
@@ -53,13 +52,11 @@ SetpointsGroup::SetpointsGroup(TForm1& form, QWidget* page) : form_(form), conte
   TeGroupBox5 = buildGroup(page, "TeGroupBox5", text::kSetpointGroup04, 296, "RC_", RC, true);
   RB[0]->setChecked(true); // matches the register the link starts with
 
-  TeSpinEdit3 = new QSpinBox(page);
+  TeSpinEdit3 = field_ = new SetpointField(page);
   TeSpinEdit3->setObjectName(QStringLiteral("TeSpinEdit3"));
   TeSpinEdit3->setGeometry(592, 24, 137, 21);
-  TeSpinEdit3->setRange(0, kFieldMaximum);
   TeSpinEdit3->setAlignment(Qt::AlignCenter);
   TeSpinEdit3->setToolTip(text::kSetpointFieldHint);
-  if (auto* edit = TeSpinEdit3->findChild<QLineEdit*>()) edit->setMaxLength(4);
   ignorePassingWheel(TeSpinEdit3); // nor the value a setpoint write would send
 
   auto button = [&](const char* name, const QString& caption, const QString& hint, QRect at) {
@@ -133,6 +130,8 @@ void SetpointsGroup::BUTT_K6Click() {
 }
 
 void SetpointsGroup::BUTT_K7Click() {
+  // An emptied field holds nothing to write.
+  if (field_->emptied()) return;
   auto& s = form_.state();
   // Register and value go to the step machine together, so a setpoint value
   // can never be written to a register another sequence left there.

@@ -19,6 +19,7 @@ class QWidget;
 namespace tavir {
 
 class TForm1;
+class SetpointField;
 
 class SetpointsGroup {
 public:
@@ -51,6 +52,7 @@ private:
   static void uncheck(const std::array<QRadioButton*, kPerGroup>& buttons);
 
   TForm1& form_;
+  SetpointField* field_ = nullptr; // TeSpinEdit3
   std::unique_ptr<QObject> context_; // the controls' connections end with the group
 };
 

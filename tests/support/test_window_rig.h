@@ -49,6 +49,26 @@ struct WindowRig {
     else
       FAIL() << "not clickable: " << name.toStdString();
   }
+  // The window on screen with the keyboard, for tests that type or move the focus.
+  void showActive() {
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  }
+  // Keys typed into a control after selecting what it holds, so they replace it;
+  // "\b" stands for Backspace.
+  void typeInto(const QString& name, const QString& keys) {
+    auto* w = form.findChild<QWidget*>(name);
+    ASSERT_NE(w, nullptr) << name.toStdString();
+    w->setFocus();
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    for (QChar c : keys) {
+      if (c == QLatin1Char('\b'))
+        QTest::keyClick(w, Qt::Key_Backspace);
+      else
+        QTest::keyClicks(w, QString(c));
+    }
+  }
   QStringList log() { return form.log().lines(); }
   QString statusPanel(int i) { return form.panels().panel(i); }
   // Frames written so far, as "F7 03 00 ..." texts.
