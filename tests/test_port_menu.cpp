@@ -4,6 +4,8 @@
 #include "common/texts.h"
 #include "test_window_rig.h"
 #include "platform/system_port_list.h"
+#include "platform/virtual_ports.h"
+#include "pty_panel.h"
 #include "window/connection_menus.h"
 
 #include <QDir>
@@ -14,6 +16,12 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <climits>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -27,6 +35,12 @@ const QString kFileLine = QStringLiteral("   : ЗАПРОС СПИСКА ИЗ Ф
 const QString kLatinOk = QStringLiteral("   : OK.");
 QString missingFileLine() {
   return QStringLiteral("   : ФАЙЛ \"СOMPORTS.TXT\": - ") + QString::fromLocal8Bit(std::strerror(ENOENT)) + ".";
+}
+
+bool writeFile(const QString& path, const QByteArray& content, qint64 size = -1) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size()) return false;
+  return size < 0 || f.resize(size); // grown with a hole: zeros the disk never holds
 }
 
 // The window before start-up, with its own folder for "comports.txt".
@@ -148,6 +162,71 @@ TEST(PortMenu, FallsBackToComportsTxt) {
   }
 }
 
+// Whatever "comports.txt" turns out to be, reading it ends at once: what is
+// no plain file, or holds no port names, is the file's error line (V1.03-01)
+// or ends the rebuild without a word (V1.03), and neither program waits on a
+// FIFO nor reads a file past ten lines of the longest name.
+TEST(PortMenu, ComportsTxtOfEveryShapeEndsTheReadAtOnce) {
+  const QString notRegular = QStringLiteral("not a regular file");
+  const QString tooLong = QStringLiteral("line too long for a port name");
+  const qint64 hugeSize = 200LL * 1024 * 1024; // sparse: takes no room on the disk
+  const QByteArray tenLines = "COM5\nCOM6\nCOM1\nCOM7\nCOM8\nCOM2\nCOM3\nCOM4\nCOM11\nCOM10\n";
+  struct Case {
+    const char* what;
+    std::function<bool(const QString& path)> make; // false: this machine cannot make it
+    QStringList items;
+    int chosen;     // -1: none, the port keeps its name
+    QString error;  // empty: "   : OK."
+  } cases[] = {
+      {"a FIFO nobody writes", [](const QString& path) { return ::mkfifo(QFile::encodeName(path), 0600) == 0; }, {}, -1,
+       notRegular},
+      {"a device", [](const QString& path) { return ::mknod(QFile::encodeName(path), S_IFCHR | 0600, makedev(1, 5)) == 0; },
+       {}, -1, notRegular},
+      {"a link to a device without end", [](const QString& path) { return QFile::link("/dev/zero", path); }, {}, -1,
+       notRegular},
+      {"a folder", [](const QString& path) { return QDir().mkdir(path); }, {}, -1, notRegular},
+      {"a line longer than any port name",
+       [](const QString& path) { return writeFile(path, "COM3\n" + QByteArray(PATH_MAX + 1, 'A') + "\nCOM1\n"); },
+       {"COM3"}, -1, tooLong},
+      {"one line of 200 MB", [&](const QString& path) { return writeFile(path, "COM3", hugeSize); }, {}, -1, tooLong},
+      {"two lines, then 200 MB without a line end",
+       [&](const QString& path) { return writeFile(path, "COM3\nCOM4\n", hugeSize); }, {"COM3", "COM4"}, -1, tooLong},
+      {"ten lines, then 200 MB: the ten are all it reads",
+       [&](const QString& path) { return writeFile(path, tenLines, hugeSize); },
+       {"COM5", "COM6", "COM1", "COM7", "COM8", "COM2", "COM3", "COM4", "COM11", "COM10"}, 2, {}},
+      {"a name of the longest length",
+       [](const QString& path) { return writeFile(path, QByteArray(PATH_MAX, 'B') + "\r\n"); },
+       {QString(PATH_MAX, 'B')}, 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PortMenuRig logged;
+    PortMenuRig quiet(editionV103());
+    const QString path = QDir(logged.dir.path()).filePath("comports.txt");
+    if (!c.make(path)) { // a device node needs the right to make one
+      std::printf("[ SKIPPED  ] %s: %s\n", c.what, std::strerror(errno));
+      continue;
+    }
+    ASSERT_TRUE(QFile::link(path, QDir(quiet.dir.path()).filePath("comports.txt")));
+
+    logged.ports.available = false;
+    logged.port.setPortName("COM9");
+    logged.form.FormCreate();
+    EXPECT_EQ(logged.items(), c.items);
+    EXPECT_EQ(logged.checkedItem(), c.chosen);
+    EXPECT_EQ(logged.port.portName(), c.chosen >= 0 ? c.items[c.chosen] : QString("COM9"));
+    const QString last = c.error.isEmpty() ? kLatinOk : "   : ФАЙЛ \"СOMPORTS.TXT\": - " + c.error + ".";
+    EXPECT_EQ(logged.log(), QStringList({kRegistryLine, kFileLine, last}));
+    EXPECT_EQ(logged.form.log().color(), c.error.isEmpty() ? LogColor::Navy : LogColor::Blue);
+
+    quiet.ports.available = false;
+    quiet.form.FormCreate();
+    quiet.pressMenuBar();
+    EXPECT_EQ(quiet.items(), c.items);
+    EXPECT_EQ(quiet.log(), QStringList({"TX :", "RX :"}));
+  }
+}
+
 TEST(PortMenu, EveryPressOnTheMenuBarRebuildsTheList) {
   PortMenuRig rig;
   rig.form.FormCreate();
@@ -237,6 +316,78 @@ TEST(SystemPorts, VirtualPortsFollowTheKernelsByFullPath) {
   ASSERT_GE(names.size(), 2);
   EXPECT_EQ(names.mid(names.size() - 2),
             QStringList({announced.filePath("ttyTAVIR2"), announced.filePath("ttyTAVIR10")}));
+}
+
+// A port announced in the shared folder is offered only when no one but the
+// user could have put it there: the link is the user's and so is the folder,
+// which neither group nor others may write to.
+TEST(SystemPorts, OnlyTheUsersOwnAnnouncementsAreListed) {
+  const uid_t other = 65534; // nobody
+  struct Case {
+    const char* what;
+    std::function<bool(const QString& folder)> make; // the folder and what it holds
+    bool listed;                                     // the folder's "ttyTAVIR0"
+    bool needsAnotherOwner = false;
+  };
+  const auto folderWithLink = [](mode_t mode) {
+    return [mode](const QString& folder) {
+      return QDir().mkdir(folder) && ::chmod(QFile::encodeName(folder), mode) == 0 &&
+             QFile::link("/dev/null", folder + "/ttyTAVIR0");
+    };
+  };
+  const Case cases[] = {
+      {"the user's folder, for the user alone", folderWithLink(0700), true},
+      {"the user's folder, others may read it", folderWithLink(0755), true},
+      {"a folder its group may write to", folderWithLink(0770), false},
+      {"a folder anyone may write to", folderWithLink(0777), false},
+      {"a folder anyone may write to, with the sticky bit", folderWithLink(01777), false},
+      {"a link to a folder of the user's", [](const QString& folder) {
+         return QDir().mkdir(folder + "-real") && ::chmod(QFile::encodeName(folder + "-real"), 0700) == 0 &&
+                QFile::link("/dev/null", folder + "-real/ttyTAVIR0") && QFile::link(folder + "-real", folder);
+       }, false},
+      {"no folder", [](const QString&) { return true; }, false},
+      {"another user's folder", [&](const QString& folder) {
+         return folderWithLink(0755)(folder) && ::chown(QFile::encodeName(folder), other, other) == 0;
+       }, false, true},
+      {"another user's link in the user's folder", [&](const QString& folder) {
+         return folderWithLink(0700)(folder) &&
+                ::lchown(QFile::encodeName(folder + "/ttyTAVIR0"), other, other) == 0;
+       }, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsAnotherOwner && ::geteuid() != 0) {
+      std::printf("[ SKIPPED  ] %s: only the superuser can give a file to another user\n", c.what);
+      continue;
+    }
+    QTemporaryDir ttyClass, tmp;
+    const QString folder = tmp.filePath("tavir-ports");
+    ASSERT_TRUE(c.make(folder));
+    QStringList names;
+    ASSERT_TRUE(SystemPortList(ttyClass.path(), folder).list(&names));
+    EXPECT_EQ(names.filter(folder + "/"), c.listed ? QStringList{folder + "/ttyTAVIR0"} : QStringList{});
+  }
+}
+
+// The simulated panel announces itself as the list wants it: the folders it
+// has to make are the user's alone, and its link is listed.
+TEST(SystemPorts, TheSimulatedPanelsAnnouncementIsListed) {
+  QTemporaryDir ttyClass, tmp;
+  const QString folder = tmp.filePath("made/on/the/way/tavir-ports");
+  ASSERT_TRUE(::chmod(QFile::encodeName(tmp.path()), 0777) == 0); // where it starts may be anyone's
+  QString error;
+  ASSERT_TRUE(MakePrivateFolder(folder, &error)) << error.toStdString();
+  SimPanel panel;
+  PtyPanel pty(panel);
+  ASSERT_TRUE(pty.open());
+  ASSERT_TRUE(pty.makeLink(folder + "/ttyTAVIR0", &error)) << error.toStdString();
+  for (QString step = folder; step != tmp.path(); step = QFileInfo(step).path()) {
+    SCOPED_TRACE(step.toStdString());
+    EXPECT_TRUE(IsPrivateFolder(step));
+  }
+  QStringList names;
+  ASSERT_TRUE(SystemPortList(ttyClass.path(), folder).list(&names));
+  EXPECT_EQ(names.filter(folder + "/"), QStringList{folder + "/ttyTAVIR0"});
 }
 
 // Edition V1.03 fills the menu from the system's list alone at start, with an

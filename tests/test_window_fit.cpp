@@ -32,7 +32,8 @@ namespace {
 // The window on the screen and active, the keyboard with the menu bar as
 // after start.
 struct ShownRig : WindowRig {
-  explicit ShownRig(const QString& portName = QStringLiteral("COM1")) : WindowRig(false) {
+  explicit ShownRig(const QString& portName = QStringLiteral("COM1"), const EditionSetup& edition = editionV10301())
+      : WindowRig(false, edition) {
     ports.names = {portName};
     form.FormCreate();
   }
@@ -97,7 +98,9 @@ TEST(StatusPanels, StandSideBySideWithinTheWindow) {
     QApplication::processEvents(); // the status bar lays out again for the new texts
     const QList<QLabel*>& panels = rig.form.StatusPanelLabels;
     ASSERT_EQ(panels[0]->text(), c.port);
-    EXPECT_EQ(panels[0]->toolTip(), c.port);
+    // A hint only for a name cut short, and then the whole name.
+    EXPECT_EQ(panels[0]->toolTip(), c.portWhole ? QString() : c.port);
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(panels[i]->toolTip(), "") << i;
 
     const QRect bar = rig.inWindow(rig.form.StatusBar1);
     QList<QRect> at;
@@ -120,6 +123,49 @@ TEST(StatusPanels, StandSideBySideWithinTheWindow) {
     expectWhole(panels[2]);
     if (c.portWhole) expectWhole(panels[0]);
     EXPECT_GE(at[0].width(), 50); // never narrower than it was drawn
+  }
+}
+
+// Edition V1.03 counts the errors of polling in the last panel: both
+// counters show whole whatever the port's name, the port panel giving way
+// with the whole name in its hint, which goes once the name fits again.
+TEST(StatusPanels, TheErrorCountersShowWholeWhateverThePortsName) {
+  const QString longPath =
+      "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0-and-more-than-the-window-holds";
+  for (const QString& port : {QStringLiteral("COM1"), QStringLiteral("/dev/pts/12"),
+                              QStringLiteral("/tmp/tavir-ports/ttyFAULT0"), longPath}) {
+    SCOPED_TRACE(port.toStdString());
+    ShownRig rig(port, editionV103());
+    rig.show();
+    rig.sim.fault = SimPanel::Fault::Silent;
+    rig.click("CB_X0");
+    rig.click("BUTT_A1");
+    rig.advance(600);
+    QApplication::processEvents(); // the status bar lays out again for the new texts
+    const QList<QLabel*>& panels = rig.form.StatusPanelLabels;
+    ASSERT_EQ(panels[3]->text(), "TimeOut Errors : 00001         CRC Errors : 00000");
+    expectWhole(panels[3]);
+    EXPECT_LE(rig.inWindow(panels[3]).right(), rig.form.width() - 1);
+    EXPECT_LT(rig.inWindow(panels[0]).right(), rig.inWindow(panels[1]).left());
+    EXPECT_GE(panels[0]->width(), 50);
+    const bool cut = roomNeeded(panels[0]) > panels[0]->contentsRect().width();
+    EXPECT_EQ(panels[0]->toolTip(), cut ? port : QString());
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(panels[i]->toolTip(), "") << i;
+    if (port == longPath) {
+      EXPECT_TRUE(cut);
+    }
+
+    // Picking a short name again: whole, and the hint goes.
+    rig.ports.names = {port, "COM1"};
+    const QPoint blank(rig.form.TeMenuBar1->width() / 2, rig.form.TeMenuBar1->height() - 1); // beside its items
+    QTest::mouseClick(rig.form.TeMenuBar1, Qt::LeftButton, {}, blank);
+    ASSERT_EQ(rig.form.PORT1->actions().size(), 2);
+    rig.form.PORT1->actions().value(1)->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(panels[0]->text(), "COM1");
+    expectWhole(panels[0]);
+    EXPECT_EQ(panels[0]->toolTip(), "");
+    expectWhole(panels[3]);
   }
 }
 

@@ -53,6 +53,9 @@ inline const QString kStartDevicePanel = QStringLiteral("DEVICE : A = 247; Baud 
 // Error counters of cyclic polling (edition V1.03): "TimeOut Errors : 00003         CRC Errors : 00001"
 inline const QString kTimeoutErrors = QStringLiteral("TimeOut Errors : ");
 inline const QString kCrcErrorsInfix = QStringLiteral("         CRC Errors : ");
+inline QString errorCounters(const QString& timeouts, const QString& crcs) {
+  return kTimeoutErrors + timeouts + kCrcErrorsInfix + crcs;
+}
 inline const QString kAddressLabelPrefix = QStringLiteral("АДРЕС ПРИБОРА - ");
 
 // Main window of edition V1.03-01
@@ -156,6 +159,8 @@ inline const QString kPortListFromFile = QStringLiteral("   : ЗАПРОС СП�
 // Cyrillic С in СOMPORTS; followed by the system's message and "."
 inline const QString kPortsFileError = QStringLiteral("   : ФАЙЛ \"СOMPORTS.TXT\": - ");
 inline const QString kPortsFileErrorEnd = QStringLiteral(".");
+// The message for a line of "comports.txt" too long to be a port's name
+inline const QString kPortsFileLineTooLong = QStringLiteral("line too long for a port name");
 // By device type 8, 9, 10; followed by the address as three digits
 inline const QStringList kFoundDevice = {QStringLiteral("   : ОБНАРУЖЕН ПРИБОР <ТАВИР-4И-(00,01)> ПО АДРЕСУ "),
                                          QStringLiteral("   : ОБНАРУЖЕН ПРИБОР <ТАВИР-4И-(02,03)> ПО АДРЕСУ "),

@@ -19,6 +19,9 @@ EditionSetup editionV103() {
   e.programming.readButton = QRect(387, 473, 190, 33);
   e.portMenu.listOnlyAtStart = true;
   e.portMenu.quietRebuild = true;
+  // The error counters of polling, at their widest digits.
+  for (char16_t digit = u'0'; digit <= u'9'; ++digit)
+    e.lastPanelTexts << text::errorCounters(QString(5, QChar(digit)), QString(5, QChar(digit)));
   e.modules = {
       [](TForm1& form) { return std::make_unique<StatusExtrasV103>(form); },
       [](TForm1& form) { return std::make_unique<CalibrationPage>(form); },

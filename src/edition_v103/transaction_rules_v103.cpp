@@ -17,8 +17,7 @@ void TransactionRulesV103::failed(uint8_t mode, Failure failure) {
     ++s_.CrcErrorCount;
   else
     return; // a refused reply is neither
-  panels_.setPanel(3, text::kTimeoutErrors + FormatZeroPadded(s_.TimeoutErrorCount, 5) + text::kCrcErrorsInfix +
-                          FormatZeroPadded(s_.CrcErrorCount, 5));
+  panels_.setPanel(3, text::errorCounters(FormatZeroPadded(s_.TimeoutErrorCount, 5), FormatZeroPadded(s_.CrcErrorCount, 5)));
 }
 
 } // namespace tavir

@@ -39,9 +39,11 @@ bool SystemPortList::list(QStringList* names) {
   for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) names->append(info.portName());
   std::sort(names->begin(), names->end(), naturalLess);
   QStringList virtualPorts;
-  const QDir dir(virtualDir_);
-  for (const QFileInfo& port : dir.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
-    virtualPorts.append(port.filePath());
+  if (IsPrivateFolder(virtualDir_)) {
+    const QDir dir(virtualDir_);
+    for (const QFileInfo& port : dir.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+      if (IsOwnEntry(port.filePath())) virtualPorts.append(port.filePath());
+  }
   std::sort(virtualPorts.begin(), virtualPorts.end(), naturalLess);
   names->append(virtualPorts);
   return true;

@@ -15,7 +15,8 @@ class SystemPortList : public PortList {
 public:
   // ttyClassDir is where the kernel lists its terminal devices; when it
   // cannot be read the list cannot be had at all.
-  // Virtual ports found in virtualDir follow the kernel's, by full path.
+  // Virtual ports found in virtualDir follow the kernel's, by full path:
+  // the user's own entries, while the folder is the user's alone.
   explicit SystemPortList(QString ttyClassDir = QStringLiteral("/sys/class/tty"), QString virtualDir = virtualPortsDir())
       : ttyClassDir_(std::move(ttyClassDir)), virtualDir_(std::move(virtualDir)) {}
   bool list(QStringList* names) override;

@@ -1,11 +1,13 @@
 #include "window/connection_menus.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "window/address_box.h"
 #include "window/control_names.h"
 #include "common/format.h"
 #include "common/texts.h"
+#include "files/regular_file.h"
 #include "platform/port_list.h"
 #include "window/main_window.h"
 #include "common/register_map.h"
@@ -145,22 +147,32 @@ bool ConnectionMenus::eventFilter(QObject* watched, QEvent* event) {
 void ConnectionMenus::TeMenuBar1MouseDown() { BuildPortMenu(form_.quietPortRebuild() ? Report::Quiet : Report::Logged); }
 
 bool ConnectionMenus::fillFromFile(QString* error) {
-  QFile file(QDir(comportsFolder).filePath(text::kPortsFile));
-  if (!file.open(QIODevice::ReadOnly)) {
-    *error = file.errorString();
+  // Ten lines of the longest port name there can be, each with its line end,
+  // are all the list can hold: a FIFO, a device or a file of any size beyond
+  // that can neither hold the program up nor fill its memory.
+  const std::size_t limit = kPortsFileMaxLines * (kPortNameMaxBytes + 2);
+  const RegularFileRead read =
+      ReadRegularFile(QFile::encodeName(QDir(comportsFolder).filePath(text::kPortsFile)).toStdString(), limit);
+  if (read.outcome != RegularFileRead::Outcome::Read && read.outcome != RegularFileRead::Outcome::TooLong) {
+    *error = QString::fromLocal8Bit(read.reason.c_str());
     return false;
   }
+  std::string_view rest = read.bytes;
   int count = 0;
-  while (count < kPortsFileMaxLines && !file.atEnd()) {
-    QByteArray line = file.readLine();
-    if (line.isEmpty() && file.error() != QFile::NoError) {
-      *error = file.errorString();
+  while (count < kPortsFileMaxLines && !rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    // The line as written, blanks included; only its line end goes.
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // What was read holds ten lines of names at their longest: a line
+    // without its end in it, or longer than a name, is no port name.
+    const bool cut = end == std::string_view::npos && read.outcome == RegularFileRead::Outcome::TooLong;
+    if (cut || line.size() > kPortNameMaxBytes) {
+      *error = text::kPortsFileLineTooLong;
       return false;
     }
-    // The line as written, blanks included; only its line end goes.
-    if (line.endsWith('\n')) line.chop(1);
-    if (line.endsWith('\r')) line.chop(1);
-    portMenu_->add(QString::fromLocal8Bit(line));
+    portMenu_->add(QString::fromLocal8Bit(line.data(), static_cast<qsizetype>(line.size())));
     ++count;
   }
   if (count > 0) portMenu_->choose(PortMenu::Choice::InUseThenCom1ThenFirst);

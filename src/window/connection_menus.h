@@ -10,6 +10,8 @@
 #include "window/port_menu.h"
 
 #include <array>
+#include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -29,6 +31,8 @@ class ConnectionMenus : public QObject {
 public:
   static constexpr int kPortSlots = PortMenu::kSlots;
   static constexpr int kPortsFileMaxLines = 10;
+  // The longest name a port can have: a path as long as the system takes.
+  static constexpr std::size_t kPortNameMaxBytes = PATH_MAX;
 
   explicit ConnectionMenus(TForm1& form);
   ~ConnectionMenus() override;

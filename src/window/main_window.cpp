@@ -64,12 +64,16 @@ constexpr int kMenuBarHeight = 22;
 // from the edge it is aligned to.
 int panelWidthFor(const QLabel* panel, const QString& text) {
   const QFontMetrics fm = panel->fontMetrics();
-  return fm.horizontalAdvance(text) + 2 * panel->frameWidth() + fm.horizontalAdvance(QLatin1Char('x'));
+  // The label measures its text by the rectangle it takes, which may round
+  // up where the advance rounds down.
+  const int textWidth = std::max(fm.horizontalAdvance(text), fm.boundingRect(QRect(), Qt::TextSingleLine, text).width());
+  return textWidth + 2 * panel->frameWidth() + fm.horizontalAdvance(QLatin1Char('x'));
 }
 
 // Widths measured from text: taken once the client is in the window, for
 // only then do its controls carry the window's font.
-void sizeToText(QMenuBar* bar, QLabel* speedPanel, QLabel* devicePanel) {
+void sizeToText(QMenuBar* bar, QLabel* speedPanel, QLabel* devicePanel, QLabel* lastPanel,
+                const QStringList& lastPanelTexts) {
   // The bar holds its items at the top left and is no wider than they need.
   bar->setGeometry(0, 0, bar->sizeHint().width(), kMenuBarHeight);
   // The line-speed panel shows its text whole at every speed.
@@ -84,6 +88,10 @@ void sizeToText(QMenuBar* bar, QLabel* speedPanel, QLabel* devicePanel) {
                                  text::kUpgradeErrors + QStringLiteral("06")})
     device = std::max(device, panelWidthFor(devicePanel, longest));
   devicePanel->setFixedWidth(device);
+  // The last panel keeps room for what the edition writes there.
+  int last = lastPanel->minimumWidth();
+  for (const QString& longest : lastPanelTexts) last = std::max(last, panelWidthFor(lastPanel, longest));
+  lastPanel->setMinimumWidth(last);
 }
 } // namespace
 
@@ -122,7 +130,8 @@ TForm1::TForm1(WindowDeps deps, const EditionSetup& edition, QWidget* parent)
   connectionMenus = std::make_unique<ConnectionMenus>(*this);
   programmingTab = std::make_unique<ProgrammingTab>(*this, edition_.programming);
   for (const auto& make : edition.modules) modules_.push_back(make(*this));
-  sizeToText(TeMenuBar1, StatusPanelLabels[1], StatusPanelLabels[2]); // with every edition's menus on the bar
+  // With every edition's menus on the bar.
+  sizeToText(TeMenuBar1, StatusPanelLabels[1], StatusPanelLabels[2], StatusPanelLabels[3], edition.lastPanelTexts);
 
   connect(TePageControl1, &QTabWidget::currentChanged, this, &TForm1::onTabChanged);
   new WindowActivation(this, [this] { FormActivate(); });
@@ -175,10 +184,10 @@ void TForm1::buildClient(QWidget* client) {
   StatusBar1->setSizeGripEnabled(false);
   StatusBar1->setGeometry(0, kClientHeight - 21, kClientWidth, 21);
   // Side by side within the window: the port panel widens for a long port
-  // name as far as there is room (its tooltip carries the whole name), the
+  // name as far as there is room (its hint carries a name cut short), the
   // line-speed panel is as wide as its longest text (see sizeToText()), the
   // device panel is as wide as its longest text and the last panel takes
-  // what is left.
+  // what is left, never less than the edition's texts for it need.
   const int leastWidths[4] = {50, 100, 200, 50};
   const Qt::Alignment aligns[4] = {Qt::AlignCenter, Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter,
                                    Qt::AlignLeft | Qt::AlignVCenter};

@@ -71,6 +71,9 @@ struct EditionSetup {
     // A press on the menu bar rebuilds the list without a word in the log.
     bool quietRebuild = false;
   } portMenu;
+  // Texts the last status panel shows whole whatever else the bar holds: the
+  // port panel gives way to them.
+  QStringList lastPanelTexts;
   // Built in order after the shared pages and menus.
   std::vector<std::function<std::unique_ptr<WindowModule>(TForm1&)>> modules;
 };

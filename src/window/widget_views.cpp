@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -55,11 +57,47 @@ QStringList MemoLog::lines() const {
   return memo_->toPlainText().split(QLatin1Char('\n'));
 }
 
+namespace {
+
+// Whether a label shows its one line of text whole: the text, the margins
+// and the indent a framed label keeps from the side it is aligned to, within
+// the frame.
+bool showsWhole(const QLabel* label) {
+  const QFontMetrics fm(label->font());
+  int needed = fm.horizontalAdvance(label->text()) + 2 * label->margin();
+  if (label->alignment() & (Qt::AlignLeft | Qt::AlignRight))
+    needed += label->indent() >= 0 ? label->indent()
+                                   : label->frameWidth() > 0 ? fm.horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+  return needed <= label->contentsRect().width();
+}
+
+void hintIfCut(QLabel* label) { label->setToolTip(showsWhole(label) ? QString() : label->text()); }
+
+// Takes the hint up again whenever the status bar gives the panel another width.
+class HintOnResize : public QObject {
+public:
+  explicit HintOnResize(QLabel* label) : QObject(label), label_(label) { label->installEventFilter(this); }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == label_ && event->type() == QEvent::Resize) hintIfCut(label_);
+    return false;
+  }
+
+private:
+  QLabel* label_;
+};
+
+} // namespace
+
+LabelPanels::LabelPanels(QList<QLabel*> labels) : labels_(std::move(labels)) {
+  for (QLabel* label : labels_) new HintOnResize(label);
+}
+
 void LabelPanels::setPanel(int index, const QString& text) {
   if (index < 0 || index >= labels_.size()) return;
   labels_[index]->setText(text);
-  labels_[index]->setToolTip(text); // a long port path does not fit its panel
-
+  hintIfCut(labels_[index]);
 }
 
 QString LabelPanels::panel(int index) const {

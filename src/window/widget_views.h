@@ -25,9 +25,12 @@ private:
   LogColor color_ = LogColor::Navy;
 };
 
+// A panel's hint is its text, and only while the panel is too narrow to show
+// the text whole (a long port path, say); it follows the panel's text and
+// width.
 class LabelPanels : public StatusPanels {
 public:
-  explicit LabelPanels(QList<QLabel*> labels) : labels_(std::move(labels)) {}
+  explicit LabelPanels(QList<QLabel*> labels);
   void setPanel(int index, const QString& text) override;
   QString panel(int index) const override;
 

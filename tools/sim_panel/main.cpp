@@ -86,11 +86,19 @@ int main(int argc, char** argv) {
     return 1;
   }
   const QString link = parser.value(linkOpt);
-  if (!link.isEmpty()) QDir().mkpath(QFileInfo(link).absolutePath());
-  if (!link.isEmpty() && !pty.makeLink(link, &error)) {
+  const QString linkFolder = link.isEmpty() ? QString() : QFileInfo(link).absolutePath();
+  if (!link.isEmpty() && (!tavir::MakePrivateFolder(linkFolder, &error) || !pty.makeLink(link, &error))) {
     std::fprintf(stderr, "cannot create %s: %s\n", qPrintable(link), qPrintable(error));
     return 1;
   }
+  // The programs list only the user's own links in a folder nobody else can
+  // write to; one made earlier, or by someone else, may not be so.
+  if (!link.isEmpty() && QFileInfo(linkFolder) == QFileInfo(tavir::virtualPortsDir()) &&
+      !tavir::IsPrivateFolder(linkFolder))
+    std::fprintf(stderr,
+                 "note: %s is not yours alone (another owner, or writable by group or others): the programs do "
+                 "not list the ports announced there\n",
+                 qPrintable(linkFolder));
   const bool verbose = parser.isSet(verboseOpt);
   pty.onExchange = [&panel, verbose, wasComplete = false](const QByteArray& request,
                                                           const QList<tavir::ReplyPiece>& reply) mutable {

@@ -4,9 +4,11 @@
 // For looking at the window on a machine without a screen.
 //
 //   tavir_window_grab --out shot.png [--address N] [--edition v103-01|v103|v102]
-//                     [--silent] [--bootloader] [--open FILE] step...
+//                     [--silent] [--bootloader] [--open FILE] [--link PATH] step...
 // --bootloader: the panel sits in its boot loader and takes firmware frames;
-// --open FILE: the open dialog accepts FILE (it cancels otherwise).
+// --open FILE: the open dialog accepts FILE (it cancels otherwise);
+// --link PATH: the panel's port is listed as a link at PATH, as the simulated
+// panel announces it, rather than as its /dev/pts name.
 // Steps: click:NAME (button, check box, menu item), tab:N, wait:MS,
 //        set:NAME=VALUE (spin box or list), port (pick the panel's port).
 // V.1.02's frames name their controls after themselves: click:Frame21.TeButton1.
@@ -19,6 +21,7 @@
 #include "platform/fixed_port_list.h"
 #include "platform/qt_serial_port.h"
 #include "platform/qt_timer.h"
+#include "platform/virtual_ports.h"
 #include "pty_panel.h"
 #include "sim_panel.h"
 #include "window/main_window.h"
@@ -111,7 +114,9 @@ int main(int argc, char** argv) {
   const QCommandLineOption bootOpt(QStringLiteral("bootloader"), QStringLiteral("The panel is in its boot loader."));
   const QCommandLineOption openOpt(QStringLiteral("open"), QStringLiteral("File the open dialog accepts."),
                                    QStringLiteral("file"));
-  parser.addOptions({outOpt, addressOpt, silentOpt, editionOpt, bootOpt, openOpt});
+  const QCommandLineOption linkOpt(QStringLiteral("link"), QStringLiteral("Link to the panel's port to list."),
+                                   QStringLiteral("path"));
+  parser.addOptions({outOpt, addressOpt, silentOpt, editionOpt, bootOpt, openOpt, linkOpt});
   parser.addPositionalArgument(QStringLiteral("steps"), QStringLiteral("click:NAME tab:N wait:MS set:NAME=V port"));
   parser.process(app);
 
@@ -126,12 +131,21 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  QString portPath = pty.slavePath();
+  if (parser.isSet(linkOpt)) {
+    portPath = QFileInfo(parser.value(linkOpt)).absoluteFilePath();
+    if (!MakePrivateFolder(QFileInfo(portPath).path(), &error) || !pty.makeLink(portPath, &error)) {
+      std::fprintf(stderr, "link %s: %s\n", qPrintable(portPath), qPrintable(error));
+      return 1;
+    }
+  }
+
   QtTimerFactory timers;
   QtSerialPort port(timers);
   FixedAnswerQuestionBox question(true);
   RecordingErrorBox errors;
   FixedPortList ports;
-  ports.names = {QStringLiteral("COM1"), pty.slavePath()};
+  ports.names = {QStringLiteral("COM1"), portPath};
   FixedAnswerFileDialog openDialog;
   if (parser.isSet(openOpt)) openDialog.answer = QFileInfo(parser.value(openOpt)).absoluteFilePath();
   QTemporaryDir keyFolder; // a key file written on the way is not left behind
@@ -157,7 +171,7 @@ int main(int argc, char** argv) {
   window->show();
   pump(100);
   for (const QString& step : parser.positionalArguments()) {
-    if (!play(*window, step, pty.slavePath())) {
+    if (!play(*window, step, portPath)) {
       std::fprintf(stderr, "cannot play step %s\n", qPrintable(step));
       return 1;
     }
