@@ -5,6 +5,7 @@
 // page shown.
 #include "window/control_names.h"
 #include "common/texts.h"
+#include "test_wheel.h"
 #include "test_window_rig.h"
 #include "common/register_map.h"
 #include "window/connection_menus.h"
@@ -16,7 +17,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
-#include <QSpontaneKeyEvent>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -220,32 +220,6 @@ TEST(LoopLabels, EachStandsWholeUnderItsOwnLoop) {
 // A passing wheel
 
 namespace {
-enum class Delivery {
-  ToControl,        // straight to the control, as a test sends it
-  FromWindowSystem, // to the window at the pointer, as a real mouse delivers it
-};
-
-// One notch of the wheel with the pointer at a point of a widget.
-void turnWheel(QWidget* over, QPoint at, int delta, Delivery how) {
-  if (how == Delivery::ToControl) {
-    QWheelEvent wheel(at, over->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(over, &wheel);
-    return;
-  }
-  // The window picks the control under the pointer, moves the focus as the
-  // controls' focus policies say, and hands a wheel a control leaves on to
-  // the control's parents. It does so only for the window system's own,
-  // spontaneous, events, which come in through notify(): sendEvent() would
-  // clear the mark.
-  QWidget* window = over->window();
-  QWheelEvent wheel(over->mapTo(window, at), over->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
-                    Qt::NoModifier, Qt::NoScrollPhase, false);
-  QSpontaneKeyEvent::setSpontaneous(&wheel);
-  qApp->notify(window->windowHandle(), &wheel);
-}
-
-const char* deliveryName(Delivery how) { return how == Delivery::ToControl ? "to the control" : "by the window"; }
 
 QString blockRead() { return hex(SimPanel::request(247, 0x03, 0, 69)); }
 

@@ -16,6 +16,7 @@
 #include "window/connection_menu.h"
 #include "window/control_names.h"
 #include "window/main_window.h"
+#include "window/passing_wheel.h"
 #include "window/pc_speed_menu.h"
 #include "window/window_activation.h"
 
@@ -27,6 +28,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace tavir::v102 {
@@ -114,6 +116,9 @@ void TForm1::buildClient() {
     (*sheets[i])->setObjectName(QStringLiteral("TeTabSheet%1").arg(i + 1));
     TePageControl1->addTab(*sheets[i], captions[i]);
   }
+  // Every tab but the status tab stops polling and may send its own reads:
+  // a wheel passing over the tabs must not switch them.
+  ignorePassingWheel(TePageControl1->tabBar());
 
   TeMemo1 = tavir::TForm1::makeLogMemo(TeGroupBox1, name::kLog);
   TeMemo1->setGeometry(8, 484, 745, 89);
