@@ -62,8 +62,8 @@ InterfaceGroup::InterfaceGroup(TForm1& form) : form_(form) {
   connect(TeButton1, &QPushButton::clicked, this, [this] { TeButton1Click(); });
   connect(TeSpinEdit1, &QSpinBox::valueChanged, this, [this] { TeSpinEdit1Change(); });
   new AddressEnterKey(TeSpinEdit1, [this] { TeSpinEdit1Change(); });
-  form_.decoder().add(0x06, rkBaudWrite, [this](const ReplyView& r) { SpeedEcho(r); });
-  form_.decoder().add(0x06, rkAddressWrite, [this](const ReplyView& r) { AddressEcho(r); });
+  form_.decoder().add(0x06, rkBaudWrite, ReplyDecoder::kEcho, [this](const ReplyView& r) { SpeedEcho(r); });
+  form_.decoder().add(0x06, rkAddressWrite, ReplyDecoder::kEcho, [this](const ReplyView& r) { AddressEcho(r); });
 }
 
 void InterfaceGroup::TeSComboBox1Change() {

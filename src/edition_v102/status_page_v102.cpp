@@ -42,10 +42,10 @@ StatusPage::StatusPage(TForm1& form) : form_(form) {
     TeCheckBox2->setEnabled(true);
   });
   ReplyDecoder& decoder = form_.decoder();
-  decoder.add(0x03, rkStatus, [this](const ReplyView& r) { DecodeStatusV102(r, *this); });
-  decoder.add(0x03, rkDiagnostics, [this](const ReplyView& r) {
-    if (Carries(r, 0)) form_.log().add(DiagnosticLine(r.low(0)));
-  });
+  decoder.add(0x03, rkStatus, ReplyDecoder::registers(kStatusRegistersDecoded),
+              [this](const ReplyView& r) { DecodeStatusV102(r, *this); });
+  decoder.add(0x03, rkDiagnostics, ReplyDecoder::registers(1),
+              [this](const ReplyView& r) { form_.log().add(DiagnosticLine(r.low(0))); });
 }
 
 void StatusPage::setValue(Grid grid, int row, const QString& text) {

@@ -1,5 +1,6 @@
 #include "edition_v102/window_v102.h"
 
+#include "common/register_map.h"
 #include "common/texts.h"
 #include "edition_v102/calibration_frame_v102.h"
 #include "edition_v102/calibration_page_v102.h"
@@ -48,7 +49,7 @@ TForm1::TForm1(WindowDeps deps, QWidget* parent) : QWidget(parent), deps_(deps) 
   panels_->setPanel(1, text::kBaudRatePrefix + text::speedText(3));
   panels_->setPanel(2, text::kStartDevicePanel);
   link_ = std::make_unique<LinkV102>(state_, deps_.timers, deps_.port, LinkV102::Views{*log_, *panels_, *this});
-  link_->setReplyDecoder([this](const ReplyView& r, uint8_t kind) { replyDecoder_.DecodeReply(r, kind); });
+  link_->setReplyDecoder([this](const ReplyView& r, uint8_t kind) { replyDecoder_.DecodeReply(r, kind, *log_); });
   portMenu = std::make_unique<PortMenu>(*this, *PORT1, deps_.port, *panels_);
 
   statusPage = std::make_unique<StatusPage>(*this);
@@ -73,14 +74,19 @@ TForm1::TForm1(WindowDeps deps, QWidget* parent) : QWidget(parent), deps_(deps) 
 }
 
 void TForm1::addFrameReplies() {
-  // The replies of the parameter and calibration frames; the latch echo is
-  // not looked into: the panel has taken the latch, so the block is read again.
-  replyDecoder_.add(0x03, rkCalibration, [this](const ReplyView& r) { calibrationPage->DecodeCalibrationValue(r); });
-  replyDecoder_.add(0x03, rkParameters, [this](const ReplyView& r) { Frame21->DecodeParameterBlock(r); });
-  replyDecoder_.add(0x03, rkLoopTypes, [this](const ReplyView& r) {
+  // The replies of the parameter and calibration frames; of the latch echo
+  // nothing but that it came whole: the panel has taken the latch, so the
+  // block is read again.
+  using D = ReplyDecoder;
+  replyDecoder_.add(0x03, rkCalibration, D::registers(1),
+                    [this](const ReplyView& r) { calibrationPage->DecodeCalibrationValue(r); });
+  replyDecoder_.add(0x03, rkParameters, D::registers(reg::kParameterBlockV102.count),
+                    [this](const ReplyView& r) { Frame21->DecodeParameterBlock(r); });
+  replyDecoder_.add(0x03, rkLoopTypes, D::registers(reg::kLoopTypesRead.count), [this](const ReplyView& r) {
     if (Frame21->DecodeLoopTypes(r)) programmingPage->Timer4().setEnabled(true);
   });
-  replyDecoder_.add(0x06, rkLatchWrite, [this](const ReplyView&) { programmingPage->Timer5().setEnabled(true); });
+  replyDecoder_.add(0x06, rkLatchWrite, D::kEcho,
+                    [this](const ReplyView&) { programmingPage->Timer5().setEnabled(true); });
 }
 
 TForm1::~TForm1() {
