@@ -5,6 +5,7 @@
 // page shown.
 #include "window/control_names.h"
 #include "common/texts.h"
+#include "test_fit.h"
 #include "test_wheel.h"
 #include "test_window_rig.h"
 #include "common/register_map.h"
@@ -43,22 +44,6 @@ struct ShownRig : WindowRig {
   }
   QRect inWindow(const QWidget* w) { return QRect(w->mapTo(&form, QPoint(0, 0)), w->size()); }
 };
-
-// Room a label's text takes inside the label's frame: the text itself and,
-// for a framed label aligned to one side, the indent it keeps from that side.
-int roomNeeded(const QLabel* l) {
-  const QFontMetrics fm(l->font());
-  int room = fm.horizontalAdvance(l->text());
-  if (l->frameWidth() > 0 && (l->alignment() & (Qt::AlignLeft | Qt::AlignRight)))
-    room += fm.horizontalAdvance(QLatin1Char('x')) / 2;
-  return room;
-}
-
-void expectWhole(const QLabel* l) {
-  SCOPED_TRACE(l->objectName().toStdString() + " \"" + l->text().toStdString() + "\"");
-  EXPECT_LE(roomNeeded(l), l->contentsRect().width());
-  EXPECT_LE(l->sizeHint().width(), l->width()); // what the label itself asks for
-}
 
 } // namespace
 

@@ -133,12 +133,19 @@ void TForm1::buildClient() {
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
   StatusBar1->setSizeGripEnabled(false);
   StatusBar1->setGeometry(0, kClientHeight - 21, kClientWidth, 21);
-  // The port and the PC speed centred; the device line takes the rest.
+  // The port and the PC speed centred; the device line takes the rest. The
+  // port panel widens for a port's path as far as the device line leaves
+  // room (its tooltip holds the whole name).
   const int widths[3] = {50, 100, 0};
   for (int i = 0; i < 3; ++i) {
     auto* panel = new QLabel(StatusBar1);
     panel->setObjectName(QStringLiteral("StatusBar1_Panel%1").arg(i));
-    if (widths[i]) panel->setFixedWidth(widths[i]);
+    if (i == 0) {
+      panel->setMinimumWidth(widths[i]);
+      const int clear = panel->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2; // the name off the frame
+      panel->setContentsMargins(clear, 0, clear, 0);
+    }
+    if (i == 1) panel->setFixedWidth(widths[i]);
     panel->setAlignment(i < 2 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
