@@ -106,15 +106,16 @@ TEST(V102Decoder, OutputFieldsWithoutATextKeepWhatTheCellShowed) {
   }
 }
 
-TEST(V102Decoder, AShortStatusReplyFillsOnlyTheRowsItCarries) {
+TEST(V102Decoder, AShortStatusReplyLeavesEveryRowAsTheLastWholeOneShowedIt) {
   V102Rig rig;
-  sendAndReply(rig, [&] { rig.click("TeButton11"); }, readReply(247, {9, 247, 4, 132})); // registers 0..3
+  readStatus(rig);
+  ASSERT_EQ(cell(rig, 1, 0), "  ТАВИР - 4И-00(01)");
+  ASSERT_EQ(cell(rig, 1, 1), "  дежурный режим");
+  sendAndReply(rig, [&] { rig.click("TeButton11"); }, readReply(247, {10, 247, 4, 1})); // registers 0..3
   rig.finishExchange();
-  EXPECT_EQ(cell(rig, 1, 0), "  ТАВИР - 4И-02(03)");
+  EXPECT_EQ(rig.log().last(), "   : НЕВЕРНАЯ ДЛИНА ОТВЕТА.");
+  EXPECT_EQ(cell(rig, 1, 0), "  ТАВИР - 4И-00(01)");
   EXPECT_EQ(cell(rig, 1, 1), "  дежурный режим");
-  EXPECT_EQ(cell(rig, 1, 2), "  -?") << "register 4 was not in the reply";
-  EXPECT_EQ(cell(rig, 1, 9), "  -?");
-  EXPECT_EQ(cell(rig, 2, 0), "  -?");
   EXPECT_TRUE(rig.groupsEnabled());
 }
 

@@ -1,11 +1,14 @@
 #include "edition_v102/coded_disarm_v102.h"
 
+#include "panelcrypt/panelcrypt.h"
+
 namespace tavir::v102 {
 
 CodedDisarm::CodedDisarm(LinkV102& link, Encryptor& encryptor, TimerFactory& timers, ReplyDecoder& decoder)
     : link_(link), encryptor_(encryptor), timer3_(timers.createTimer("Timer3", kTimer3Ms)) {
   timer3_->setOnTimer([this] { Timer3Timer(); });
-  decoder.add(0x03, rkSessionKey, [this](const ReplyView& r) { sessionKeyReply(r); });
+  decoder.add(0x03, rkSessionKey, ReplyDecoder::registers(PANELCRYPT_SESSION_KEY / 2),
+              [this](const ReplyView& r) { sessionKeyReply(r); });
 }
 
 CodedDisarm::~CodedDisarm() { timer3_->setEnabled(false); }

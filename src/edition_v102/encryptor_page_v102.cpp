@@ -28,13 +28,16 @@ EncryptorPage::EncryptorPage(TForm1& form, Encryptor& encryptor, CodedDisarm& co
       {"TeButton18", text::kFactorySettings, &EncryptorPage::TeButton18Click},
       {"TeButton19", text::kEncryptorDiagnostics, &EncryptorPage::TeButton19Click},
   };
-  int width = kButtonWidth; // or wider, where this screen's font needs it for the longest caption
+  // Or wider, where this screen's font needs it for the longest caption and
+  // the clear space of two characters on either side of it.
+  int width = kButtonWidth;
   for (const auto& row : rows) {
     auto* b = new QPushButton(row.caption, form_.TeTabSheet3);
     b->setObjectName(QString::fromLatin1(row.name));
     QObject::connect(b, &QPushButton::clicked, [this, click = row.click] { (this->*click)(); });
     buttons.append(b);
-    width = std::max(width, b->sizeHint().width());
+    const QFontMetrics fm = b->fontMetrics();
+    width = std::max(width, fm.horizontalAdvance(row.caption) + 4 * fm.averageCharWidth());
   }
   for (int i = 0; i < buttons.size(); ++i) buttons[i]->setGeometry(16, 16 + 41 * i, width, 33);
 }

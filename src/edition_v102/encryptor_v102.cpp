@@ -14,7 +14,8 @@ constexpr int kStartRegisterLowAt = 3;
 
 Encryptor::Encryptor(LinkV102& link, LinkStateV102& state, KeyFile& file, ErrorBox& errors, ReplyDecoder& decoder)
     : link_(link), s_(state), file_(file), errors_(errors) {
-  decoder.add(kWriteMultiple, ReplyDecoder::kAnyKind, [this](const ReplyView& r) { SaveConfirmedKey(r); });
+  decoder.add(kWriteMultiple, ReplyDecoder::kAnyKind, ReplyDecoder::kEcho,
+              [this](const ReplyView& r) { SaveConfirmedKey(r); });
 }
 
 bool Encryptor::built(int libraryResult) {

@@ -6,6 +6,7 @@
 #include "link/frames.h"
 #include "window/address_box.h"
 #include "window/control_names.h"
+#include "window/passing_wheel.h"
 
 #include <QComboBox>
 #include <QMenuBar>
@@ -38,13 +39,16 @@ InterfaceGroup::InterfaceGroup(TForm1& form) : form_(form) {
   TeSComboBox1->addItems(text::kSpeeds.mid(0, TForm1::kSpeeds));
   TeSComboBox1->setCurrentIndex(speedShown_);
   TeSComboBox1->setGeometry(24, 42, 120, 22);
+  ignorePassingWheel(TeSComboBox1); // a wheel passing over the list must not change the panel's speed
 
   TeLabel2 = makeLabel(TeGroupBox2, QStringLiteral("TeLabel2"), text::kAddressLabelPrefixV102 + QStringLiteral("247"),
                        {300, 22});
   TeSpinEdit1 = makeAddressBox(TeGroupBox2, name::kCurrentAddress, {300, 42, 79, 22});
+  ignorePassingWheel(TeSpinEdit1); // nor the address requests go to
   TeLabel4 = makeLabel(TeGroupBox2, QStringLiteral("TeLabel4"), text::kAddressTo, {388, 45});
   TeLabel4->resize(TeLabel4->sizeHint());
   TeSpinEdit2 = makeAddressBox(TeGroupBox2, name::kNewAddress, {408, 42, 79, 22});
+  ignorePassingWheel(TeSpinEdit2); // nor the address the button beside it writes
   TeButton1 = new QPushButton(text::kNewAddressButton, TeGroupBox2);
   TeButton1->setObjectName(QStringLiteral("TeButton1"));
   TeButton1->setGeometry(498, 42, 100, 22);
@@ -58,8 +62,8 @@ InterfaceGroup::InterfaceGroup(TForm1& form) : form_(form) {
   connect(TeButton1, &QPushButton::clicked, this, [this] { TeButton1Click(); });
   connect(TeSpinEdit1, &QSpinBox::valueChanged, this, [this] { TeSpinEdit1Change(); });
   new AddressEnterKey(TeSpinEdit1, [this] { TeSpinEdit1Change(); });
-  form_.decoder().add(0x06, rkBaudWrite, [this](const ReplyView& r) { SpeedEcho(r); });
-  form_.decoder().add(0x06, rkAddressWrite, [this](const ReplyView& r) { AddressEcho(r); });
+  form_.decoder().add(0x06, rkBaudWrite, ReplyDecoder::kEcho, [this](const ReplyView& r) { SpeedEcho(r); });
+  form_.decoder().add(0x06, rkAddressWrite, ReplyDecoder::kEcho, [this](const ReplyView& r) { AddressEcho(r); });
 }
 
 void InterfaceGroup::TeSComboBox1Change() {

@@ -177,7 +177,12 @@ void LinkV102::DecodeReply() {
   s_.RequestKind = rkStatus;
 }
 
-void LinkV102::ShowExceptionText() { v_.log.add(text::kError + text::exceptionText(s_.RxBuffer[2])); }
+void LinkV102::ShowExceptionText() {
+  constexpr int kExceptionReplySize = 5; // address, function, code, CRC
+  // Shorter, what stands where the code belongs is the CRC.
+  if (s_.RxCount < kExceptionReplySize) return v_.log.add(text::kBadLength);
+  v_.log.add(text::kError + text::exceptionText(s_.RxBuffer[2]));
+}
 
 int LinkV102::BeginCommand(Handler self) {
   if (s_.CyclicPolling == 1) {

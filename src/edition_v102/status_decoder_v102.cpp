@@ -3,8 +3,6 @@
 #include "common/register_map.h"
 #include "common/texts.h"
 
-#include <functional>
-
 namespace tavir::v102 {
 
 namespace {
@@ -73,23 +71,16 @@ QString DiagnosticLine(uint8_t code) {
 }
 
 void DecodeStatusV102(const ReplyView& reply, StatusGrids& grids) {
-  auto cell = [&](G::Grid grid, int row, int k, const std::function<QString(const ReplyView&)>& textOf) {
-    if (Carries(reply, k)) grids.setValue(grid, row, textOf(reply));
-  };
-  cell(G::A, 0, reg::kDeviceType, [](const ReplyView& r) { return deviceText(r.low(reg::kDeviceType)); });
+  grids.setValue(G::A, 0, deviceText(reply.low(reg::kDeviceType)));
   for (int loop = 0; loop < 4; ++loop)
-    cell(G::A, 1 + loop, reg::kLoopState1 + loop,
-         [loop](const ReplyView& r) { return LoopStateTextV102(r.low(reg::kLoopState1 + loop)); });
-  cell(G::A, 5, reg::kCaseTamper, [](const ReplyView& r) { return inputText(r.low(reg::kCaseTamper), text::kAlarm); });
-  cell(G::A, 6, reg::kBattery, [](const ReplyView& r) { return inputText(r.low(reg::kBattery), text::kFault); });
-  cell(G::A, 7, reg::kMains, [](const ReplyView& r) { return inputText(r.low(reg::kMains), text::kFault); });
-  cell(G::A, 8, reg::kGuardModeV102, [](const ReplyView& r) {
-    return r.low(reg::kGuardModeV102) == 0 ? text::kEncryptorOffV102 : text::kEncryptorOnV102;
-  });
-  cell(G::A, 9, reg::kLoopSwitches, [](const ReplyView& r) { return SwitchString(r.low(reg::kLoopSwitches)); });
-  cell(G::A, 10, reg::kLoopSwitches, [](const ReplyView& r) { return SwitchString(r.high(reg::kLoopSwitches)); });
-
-  if (!Carries(reply, reg::kOutputs)) return;
+    grids.setValue(G::A, 1 + loop, LoopStateTextV102(reply.low(reg::kLoopState1 + loop)));
+  grids.setValue(G::A, 5, inputText(reply.low(reg::kCaseTamper), text::kAlarm));
+  grids.setValue(G::A, 6, inputText(reply.low(reg::kBattery), text::kFault));
+  grids.setValue(G::A, 7, inputText(reply.low(reg::kMains), text::kFault));
+  grids.setValue(G::A, 8,
+                 reply.low(reg::kGuardModeV102) == 0 ? text::kEncryptorOffV102 : text::kEncryptorOnV102);
+  grids.setValue(G::A, 9, SwitchString(reply.low(reg::kLoopSwitches)));
+  grids.setValue(G::A, 10, SwitchString(reply.high(reg::kLoopSwitches)));
   for (const OutputField& f : kOutputFields) {
     const uint8_t byte = f.highByte ? reply.high(reg::kOutputs) : reply.low(reg::kOutputs);
     if (const QString* t = f.texts[(byte >> f.shift) & 3]) grids.setValue(G::B, f.row, *t);

@@ -1,9 +1,9 @@
 // The status block of edition V.1.02 (registers 0..13) in the value column
 // of the two status grids, with this edition's texts, and the line of the
-// panel's diagnostic message. Neither the byte count nor the device type is
-// held against the reply: every row is written for every device type. A row
-// whose register a short reply does not carry keeps the text it had.
+// panel's diagnostic message. The device type is not held against the reply:
+// every row is written for every device type.
 #pragma once
+#include "common/register_map.h"
 #include "link/link_state.h"
 #include "window/status_decoder.h"
 
@@ -12,6 +12,10 @@
 
 namespace tavir::v102 {
 
+// Registers 0 .. 12 of the 14 the status read asks for: a reply must carry
+// them all to be shown (the reply decoder holds back a shorter one).
+inline constexpr int kStatusRegistersDecoded = reg::kLoopSwitches + 1;
+
 void DecodeStatusV102(const ReplyView& reply, StatusGrids& grids);
 
 QString LoopStateTextV102(uint8_t code);
@@ -19,8 +23,5 @@ QString LoopStateTextV102(uint8_t code);
 QString SwitchString(uint8_t switches);
 // The log line of a diagnostic code (register 14, low byte).
 QString DiagnosticLine(uint8_t code);
-
-// Whether a function-03 reply carries its k-th register.
-inline bool Carries(const ReplyView& reply, int k) { return reply.count >= 7 + 2 * k; }
 
 } // namespace tavir::v102

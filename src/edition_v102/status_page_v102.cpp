@@ -10,7 +10,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
+
+#include <algorithm>
 
 namespace tavir::v102 {
 
@@ -30,22 +34,56 @@ QCheckBox* makeCheck(QWidget* parent, const QString& name, const QString& captio
   return c;
 }
 
+constexpr int kLeastGridGap = 4;
+
+// Width a cell needs to show a text whole: the text and the margin the view
+// keeps on either side of it.
+int cellWidthFor(const QTableWidget* grid, const QString& text) {
+  const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+  return grid->fontMetrics().horizontalAdvance(text) + 2 * margin;
+}
+
+// Width a grid needs to show its last column as far as `shown` beside its
+// scroll bar.
+int gridWidthFor(const QTableWidget* grid, int shown) {
+  int width = 2 * grid->frameWidth() +
+              grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid->verticalScrollBar());
+  for (int c = 0; c + 1 < grid->columnCount(); ++c) width += grid->columnWidth(c);
+  return width + shown;
+}
+
 } // namespace
 
 StatusPage::StatusPage(TForm1& form) : form_(form) {
   buildGroup();
   TeStringGrid1 = makeStatusGrid(form_.TeTabSheet1, QStringLiteral("TeStringGrid1"), {8, 106}, {20, 170, 169});
   TeStringGrid2 = makeStatusGrid(form_.TeTabSheet1, QStringLiteral("TeStringGrid2"), {374, 106}, {20, 182, 169});
+  fitSwitchRows();
   form_.link().Timer2().setOnTimer([this] { Timer2Timer(); });
   form_.link().setPollingEnded([this] {
     TeButton11->setText(text::kStatusButton);
     TeCheckBox2->setEnabled(true);
   });
   ReplyDecoder& decoder = form_.decoder();
-  decoder.add(0x03, rkStatus, [this](const ReplyView& r) { DecodeStatusV102(r, *this); });
-  decoder.add(0x03, rkDiagnostics, [this](const ReplyView& r) {
-    if (Carries(r, 0)) form_.log().add(DiagnosticLine(r.low(0)));
-  });
+  decoder.add(0x03, rkStatus, ReplyDecoder::registers(kStatusRegistersDecoded),
+              [this](const ReplyView& r) { DecodeStatusV102(r, *this); });
+  decoder.add(0x03, rkDiagnostics, ReplyDecoder::registers(1),
+              [this](const ReplyView& r) { form_.log().add(DiagnosticLine(r.low(0))); });
+}
+
+void StatusPage::fitSwitchRows() {
+  // The switch strings of SA1 and SA2 are the longest values of the left
+  // grid: the grid widens to show them whole, into the gap between the grids
+  // and, past that, into the right grid, whose values are short.
+  for (QTableWidget* grid : {TeStringGrid1, TeStringGrid2}) grid->ensurePolished(); // frame and font as shown
+  int switches = 0;
+  for (uint8_t byte : {0x00, 0xFF}) switches = std::max(switches, cellWidthFor(TeStringGrid1, SwitchString(byte)));
+  TeStringGrid1->setColumnWidth(2, std::max(TeStringGrid1->columnWidth(2), switches));
+  TeStringGrid1->resize(std::max(TeStringGrid1->width(), gridWidthFor(TeStringGrid1, switches)),
+                        TeStringGrid1->height());
+  const QRect right = TeStringGrid2->geometry();
+  const int left = std::max(right.left(), TeStringGrid1->geometry().right() + 1 + kLeastGridGap);
+  TeStringGrid2->setGeometry(left, right.top(), right.right() + 1 - left, right.height());
 }
 
 void StatusPage::setValue(Grid grid, int row, const QString& text) {

@@ -46,6 +46,7 @@ public:
 
 private:
   void buildGroup();
+  void fitSwitchRows();
   TForm1& form_;
 };
 

@@ -1,5 +1,6 @@
 #include "edition_v102/window_v102.h"
 
+#include "common/register_map.h"
 #include "common/texts.h"
 #include "edition_v102/calibration_frame_v102.h"
 #include "edition_v102/calibration_page_v102.h"
@@ -16,6 +17,7 @@
 #include "window/connection_menu.h"
 #include "window/control_names.h"
 #include "window/main_window.h"
+#include "window/passing_wheel.h"
 #include "window/pc_speed_menu.h"
 #include "window/window_activation.h"
 
@@ -27,6 +29,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace tavir::v102 {
@@ -46,7 +49,7 @@ TForm1::TForm1(WindowDeps deps, QWidget* parent) : QWidget(parent), deps_(deps) 
   panels_->setPanel(1, text::kBaudRatePrefix + text::speedText(3));
   panels_->setPanel(2, text::kStartDevicePanel);
   link_ = std::make_unique<LinkV102>(state_, deps_.timers, deps_.port, LinkV102::Views{*log_, *panels_, *this});
-  link_->setReplyDecoder([this](const ReplyView& r, uint8_t kind) { replyDecoder_.DecodeReply(r, kind); });
+  link_->setReplyDecoder([this](const ReplyView& r, uint8_t kind) { replyDecoder_.DecodeReply(r, kind, *log_); });
   portMenu = std::make_unique<PortMenu>(*this, *PORT1, deps_.port, *panels_);
 
   statusPage = std::make_unique<StatusPage>(*this);
@@ -71,14 +74,19 @@ TForm1::TForm1(WindowDeps deps, QWidget* parent) : QWidget(parent), deps_(deps) 
 }
 
 void TForm1::addFrameReplies() {
-  // The replies of the parameter and calibration frames; the latch echo is
-  // not looked into: the panel has taken the latch, so the block is read again.
-  replyDecoder_.add(0x03, rkCalibration, [this](const ReplyView& r) { calibrationPage->DecodeCalibrationValue(r); });
-  replyDecoder_.add(0x03, rkParameters, [this](const ReplyView& r) { Frame21->DecodeParameterBlock(r); });
-  replyDecoder_.add(0x03, rkLoopTypes, [this](const ReplyView& r) {
+  // The replies of the parameter and calibration frames; of the latch echo
+  // nothing but that it came whole: the panel has taken the latch, so the
+  // block is read again.
+  using D = ReplyDecoder;
+  replyDecoder_.add(0x03, rkCalibration, D::registers(1),
+                    [this](const ReplyView& r) { calibrationPage->DecodeCalibrationValue(r); });
+  replyDecoder_.add(0x03, rkParameters, D::registers(reg::kParameterBlockV102.count),
+                    [this](const ReplyView& r) { Frame21->DecodeParameterBlock(r); });
+  replyDecoder_.add(0x03, rkLoopTypes, D::registers(reg::kLoopTypesRead.count), [this](const ReplyView& r) {
     if (Frame21->DecodeLoopTypes(r)) programmingPage->Timer4().setEnabled(true);
   });
-  replyDecoder_.add(0x06, rkLatchWrite, [this](const ReplyView&) { programmingPage->Timer5().setEnabled(true); });
+  replyDecoder_.add(0x06, rkLatchWrite, D::kEcho,
+                    [this](const ReplyView&) { programmingPage->Timer5().setEnabled(true); });
 }
 
 TForm1::~TForm1() {
@@ -114,6 +122,9 @@ void TForm1::buildClient() {
     (*sheets[i])->setObjectName(QStringLiteral("TeTabSheet%1").arg(i + 1));
     TePageControl1->addTab(*sheets[i], captions[i]);
   }
+  // Every tab but the status tab stops polling and may send its own reads:
+  // a wheel passing over the tabs must not switch them.
+  ignorePassingWheel(TePageControl1->tabBar());
 
   TeMemo1 = tavir::TForm1::makeLogMemo(TeGroupBox1, name::kLog);
   TeMemo1->setGeometry(8, 484, 745, 89);
@@ -122,12 +133,19 @@ void TForm1::buildClient() {
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
   StatusBar1->setSizeGripEnabled(false);
   StatusBar1->setGeometry(0, kClientHeight - 21, kClientWidth, 21);
-  // The port and the PC speed centred; the device line takes the rest.
+  // The port and the PC speed centred; the device line takes the rest. The
+  // port panel widens for a port's path as far as the device line leaves
+  // room (its tooltip holds the whole name).
   const int widths[3] = {50, 100, 0};
   for (int i = 0; i < 3; ++i) {
     auto* panel = new QLabel(StatusBar1);
     panel->setObjectName(QStringLiteral("StatusBar1_Panel%1").arg(i));
-    if (widths[i]) panel->setFixedWidth(widths[i]);
+    if (i == 0) {
+      panel->setMinimumWidth(widths[i]);
+      const int clear = panel->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2; // the name off the frame
+      panel->setContentsMargins(clear, 0, clear, 0);
+    }
+    if (i == 1) panel->setFixedWidth(widths[i]);
     panel->setAlignment(i < 2 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
