@@ -87,6 +87,9 @@ struct DecoderCase {
   QByteArray reply;
   bool whole; // the reply carries everything its decoder reads
   std::function<bool(V102Rig&)> acted; // what the decoder does with it, seen from outside
+  // A cut write echo no longer echoes the write: the reply check refuses it
+  // before any decoder sees it, as any echo that does not match.
+  bool refusedAsNoEcho = false;
 };
 
 QString gridCell(V102Rig& rig, int row) { return rig.form.statusPage->TeStringGrid1->item(row, 2)->text(); }
@@ -144,12 +147,12 @@ TEST(V102BadReplies, AReplyShorterThanItsDecoderReadsIsToldAndFillsNothing) {
        sessionKey},
       {"session key, 4 registers", 2, click("TeButton5"), registersReply(4, 0x8181), true, sessionKey},
       {"speed echo, 5 of its 6 bytes", 0, [](V102Rig& r) { r.pickPanelSpeed(5); }, echo(reg::kLineSpeed, 6, 5),
-       false, speed},
+       false, speed, true},
       {"speed echo, whole", 0, [](V102Rig& r) { r.pickPanelSpeed(5); }, echo(reg::kLineSpeed, 6), true, speed},
-      {"address echo, 5 of its 6 bytes", 0, addressWrite, echo(reg::kSlaveAddress, 12, 5), false, address},
+      {"address echo, 5 of its 6 bytes", 0, addressWrite, echo(reg::kSlaveAddress, 12, 5), false, address, true},
       {"address echo, whole", 0, addressWrite, echo(reg::kSlaveAddress, 12), true, address},
       {"latch echo, 4 of its 6 bytes", 1, click("Frame21.TeCheckBox6"), echo(reg::kLatchOff1, 1, 4), false,
-       blockReadFollows},
+       blockReadFollows, true},
       {"latch echo, whole", 1, click("Frame21.TeCheckBox6"), echo(reg::kLatchOff1, 1), true, blockReadFollows},
       {"key install echo, 4 of its 6 bytes", 2, click("TeButton3"), keyEcho(4), false, keySaved},
       {"key install echo, whole", 2, click("TeButton3"), keyEcho(), true, keySaved},
@@ -171,8 +174,9 @@ TEST(V102BadReplies, AReplyShorterThanItsDecoderReadsIsToldAndFillsNothing) {
       continue;
     }
     EXPECT_TRUE(rig.log().value(1).startsWith("RX : " + hex(c.reply).left(20)));
-    EXPECT_EQ(rig.log().last(), text::kBadLength); // once, after the reply's dump
-    EXPECT_EQ(rig.log().count(text::kBadLength), 1);
+    const QString failed = c.refusedAsNoEcho ? text::kError : text::kBadLength;
+    EXPECT_EQ(rig.log().last(), failed); // once, after the reply's dump
+    EXPECT_EQ(rig.log().count(failed), 1);
     EXPECT_EQ(changes(before, everythingShown(rig)), QStringList());
     EXPECT_TRUE(rig.groupsEnabled());
     EXPECT_FALSE(c.acted(rig));

@@ -165,7 +165,7 @@ TEST(V102StatusPanels, ThePortNameShowsWholeBesideTheOthers) {
     const QList<QLabel*>& panels = rig.form.StatusPanelLabels;
     ASSERT_EQ(panels[0]->text(), c.port);
     ASSERT_EQ(panels[2]->text(), "DEVICE : А = 247; Baud = 19200");
-    EXPECT_EQ(panels[0]->toolTip(), c.port);
+    EXPECT_EQ(panels[0]->toolTip(), c.portWhole ? QString() : c.port); // a hint only for a cut name
     for (int i = 0; i < 3; ++i) {
       SCOPED_TRACE(i);
       const QRect at = panels[i]->geometry();
