@@ -20,6 +20,7 @@ namespace pc = tavir::panelcrypt;
 namespace {
 
 const QString kSessionRequest = "F7 03 00 18 00 04";
+const QString kKeyMayBeHeld = "   : ПРИБОР МОГ ПРИНЯТЬ КЛЮЧ, СОХРАНЕННЫЙ В ФАЙЛЕ masterkey.pending.";
 
 QByteArray command(int op) { return withCrc(bytes({0xF7, 0x41, op, 0, 0, 0})); }
 
@@ -119,7 +120,9 @@ TEST(V102LoopButtons, FramesAndTheirFirstByteWaits) {
     EXPECT_EQ(rig.log()[0], "TX : " + hex(frame) + " ");
     EXPECT_EQ(rig.form.state().RequestKind, c.kindAfter < 0 ? v102::rkLatchWrite : c.kindAfter);
     EXPECT_EQ(rig.finishExchange() - sent, c.waitMs);
-    EXPECT_EQ(rig.log().last(), "   : TIME OUT.");
+    QStringList tail = {"   : TIME OUT."};
+    if (QString(c.button) == "TeButton3") tail << kKeyMayBeHeld;
+    EXPECT_EQ(rig.log().mid(rig.log().size() - tail.size()), tail);
     EXPECT_TRUE(rig.groupsEnabled());
   }
 }
@@ -325,4 +328,181 @@ TEST(V102EncryptorTab, SevenButtonsInOneColumn) {
   EXPECT_EQ(captions, QStringList({"УСТАНОВКА КЛЮЧА ШИФРАТОРА", "ВКЛЮЧЕНИЕ ДЕЖУРНОГО РЕЖИМА НА ШЛ.1",
                                    "ЗАПРОС СЕАНСОВОГО КЛЮЧА", "АКТИВАЦИЯ ШИФРАТОРА", "ОТКЛЮЧЕНИЕ ШИФРАТОРА",
                                    "УСТАНОВКА ЗАВОДСКИХ НАСТРОЕК", "ДИАГНОСТИКА ОШИБОК С КОДОМ 0х07"}));
+}
+
+namespace {
+
+// A coded disarm of loop 1 from the status tab, as the technician does it;
+// true when the panel took its code.
+bool codedDisarmTaken(V102Rig& rig) {
+  rig.sim.registers[reg::kLoopState1] = 132;
+  rig.showTab(0);
+  if (!rig.form.statusPage->TeCheckBox1->isChecked()) rig.click("TeCheckBox1");
+  const int coded = framesOf(rig, 17).size();
+  rig.click("TeButton8");
+  rig.advanceUntil([&] { return framesOf(rig, 17).size() > coded; }, 5000);
+  rig.finishExchange();
+  return rig.sim.registers[reg::kLoopState1] == 129;
+}
+
+} // namespace
+
+TEST(V102KeyInstall, TheKeyThePanelTookIsKeptWhateverBecomesOfItsEcho) {
+  enum Kept { InKeyFile, InPendingKeyFile };
+  const struct {
+    const char* what;
+    std::function<void(V102Rig&)> install; // on the tab, up to the end of the install's wait
+    Kept kept;
+    QStringList errors;
+  } cases[] = {
+      {"the key file read for АКТИВАЦИЯ ШИФРАТОРА while the echo is awaited",
+       [](V102Rig& rig) {
+         rig.sim.replyDelayMs = 600;
+         rig.click("TeButton3");
+         rig.advance(100);
+         rig.click("TeButton6");
+       },
+       InKeyFile,
+       {"masterkey.dat: No such file or directory"}},
+      {"a coded disarm's key-file read while the echo is awaited",
+       [](V102Rig& rig) {
+         rig.showTab(0);
+         rig.click("TeCheckBox1");
+         rig.click("TeButton8");
+         rig.advanceUntil([&] { return rig.form.codedDisarm->DisarmStep == v102::CodedDisarm::SendCode; });
+         rig.showTab(2);
+         rig.sim.replyDelayMs = 600;
+         rig.click("TeButton3"); // the disarm's next tick, 200 ms on, reads the key file
+       },
+       InKeyFile,
+       {"masterkey.dat: No such file or directory"}},
+      {"a double click",
+       [](V102Rig& rig) {
+         rig.click("TeButton3");
+         rig.click("TeButton3");
+       },
+       InKeyFile,
+       {}},
+      {"a damaged echo",
+       [](V102Rig& rig) {
+         rig.sim.fault = SimPanel::Fault::BadCrc;
+         rig.click("TeButton3");
+       },
+       InPendingKeyFile,
+       {}},
+      {"an echo later than the wait",
+       [](V102Rig& rig) {
+         rig.bridge.lineTimeMs = 2500;
+         rig.click("TeButton3");
+       },
+       InPendingKeyFile,
+       {}},
+      {"an echo from another address",
+       [](V102Rig& rig) {
+         rig.sim.fault = SimPanel::Fault::OtherAddress;
+         rig.click("TeButton3");
+       },
+       InPendingKeyFile,
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    V102Rig rig;
+    rig.showTab(2);
+    c.install(rig);
+    rig.finishExchange();
+    rig.advance(1000); // whatever was still on its way
+    rig.sim.fault = SimPanel::Fault::None;
+    rig.sim.replyDelayMs = 0;
+    rig.bridge.lineTimeMs = 2;
+
+    EXPECT_EQ(framesOf(rig, 25).size(), 1);
+    EXPECT_TRUE(framesOf(rig, 17).isEmpty()) << "no coded frame without a key file";
+    ASSERT_TRUE(rig.sim.encryptor.decoderKey) << "the panel took the key";
+    const QByteArray key = bytesOf(*rig.sim.encryptor.decoderKey);
+    const QString holder = c.kept == InKeyFile ? "masterkey.dat" : kPendingKeyFile;
+    const QString other = c.kept == InKeyFile ? kPendingKeyFile : "masterkey.dat";
+    EXPECT_EQ(keyFileBytes(rig.keyDir, holder), key);
+    EXPECT_EQ(keyFileMode(rig.keyDir, holder), 0600u);
+    EXPECT_FALSE(QFile::exists(keyFilePath(rig.keyDir, other)));
+    EXPECT_EQ(rig.log().contains(kKeyMayBeHeld), c.kept == InPendingKeyFile) << rig.log().join('\n').toStdString();
+    EXPECT_EQ(rig.errors.shown, c.errors);
+    expectKeyNowhere(rig, key);
+
+    if (c.kept == InPendingKeyFile) { // put in place, as the README says
+      rig.showTab(2);
+      rig.click("TeButton3");
+      EXPECT_EQ(rig.errors.shown.mid(c.errors.size()).size(), 1) << "no new install over a key the panel may hold";
+      EXPECT_EQ(framesOf(rig, 25).size(), 1);
+      ASSERT_TRUE(QFile::rename(keyFilePath(rig.keyDir, kPendingKeyFile), keyFilePath(rig.keyDir)));
+    }
+    EXPECT_TRUE(codedDisarmTaken(rig)) << rig.log().join('\n').toStdString();
+  }
+}
+
+TEST(V102KeyInstall, AFolderThatCannotBeWrittenSendsNothing) {
+  V102Rig rig;
+  const QString folder = rig.keyDir.path();
+  // Not a folder any more: nothing can be written there, not even by root.
+  ASSERT_TRUE(QDir(folder).removeRecursively());
+  {
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  }
+  rig.showTab(2);
+  rig.click("TeButton3");
+  ASSERT_EQ(rig.errors.shown.size(), 1);
+  EXPECT_TRUE(rig.errors.shown[0].startsWith("masterkey.pending: ")) << rig.errors.shown[0].toStdString();
+  EXPECT_TRUE(rig.port.written.isEmpty());
+  EXPECT_FALSE(rig.awaiting());
+
+  ASSERT_TRUE(QFile::remove(folder));
+  ASSERT_TRUE(QDir().mkdir(folder));
+  rig.click("TeButton3");
+  rig.finishExchange();
+  ASSERT_TRUE(rig.sim.encryptor.decoderKey);
+  EXPECT_EQ(keyFileBytes(rig.keyDir), bytesOf(*rig.sim.encryptor.decoderKey));
+  EXPECT_TRUE(codedDisarmTaken(rig));
+}
+
+TEST(V102KeyInstall, NoReplyAfterTheInstallsExchangeWritesAKeyFile) {
+  V102Rig rig;
+  rig.showTab(2);
+  rig.sim.fault = SimPanel::Fault::Silent;
+  rig.click("TeButton3"); // its echo is lost
+  rig.finishExchange();
+  rig.sim.fault = SimPanel::Fault::None;
+  const QByteArray pending = keyFileBytes(rig.keyDir, kPendingKeyFile);
+  ASSERT_EQ(pending.size(), 16);
+
+  const struct {
+    const char* what;
+    int tab;
+    const char* button; // nullptr: showing the tab sends the request
+    QByteArray reply;
+  } strays[] = {
+      {"the install's echo, answering a status read", 0, "TeButton11",
+       withCrc(bytes({0xF7, 0x10, 0x00, 0x14, 0x00, 0x08}))},
+      {"start register 0x0414, answering a loop-type read", 1, nullptr,
+       withCrc(bytes({0xF7, 0x10, 0x04, 0x14, 0x00, 0x08}))},
+      {"the install's echo, answering a session-key request", 2, "TeButton5",
+       withCrc(bytes({0xF7, 0x10, 0x00, 0x14, 0x00, 0x08}))},
+      {"from another address", 2, "TeButton19", withCrc(bytes({0x05, 0x10, 0x00, 0x14, 0x00, 0x08}))},
+  };
+  for (const auto& c : strays) {
+    SCOPED_TRACE(c.what);
+    rig.showTab(3);
+    sendAndReply(
+        rig,
+        [&] {
+          rig.showTab(c.tab);
+          if (c.button) rig.click(c.button);
+        },
+        c.reply);
+    rig.finishExchange();
+    EXPECT_EQ(rig.log().value(1), "RX : " + hex(c.reply) + " ") << "the reply was taken";
+    EXPECT_FALSE(QFile::exists(keyFilePath(rig.keyDir)));
+    EXPECT_EQ(keyFileBytes(rig.keyDir, kPendingKeyFile), pending);
+    EXPECT_TRUE(rig.errors.shown.isEmpty());
+  }
 }

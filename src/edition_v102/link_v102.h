@@ -86,6 +86,9 @@ public:
   void stopPolling();
   // Told whenever cyclic polling ends.
   void setPollingEnded(Handler ended) { pollingEnded_ = std::move(ended); }
+  // Told at the end of every transaction, once its reply, if a good one
+  // came, has been decoded.
+  void setExchangeEnded(Handler ended) { exchangeEnded_ = std::move(ended); }
 
 private:
   bool transmit(Buffer frame, int length, uint16_t firstByteWait);
@@ -99,6 +102,7 @@ private:
   std::unique_ptr<Timer> timer7_;
   ReplyDecoder decoder_;
   Handler pollingEnded_;
+  Handler exchangeEnded_;
 };
 
 } // namespace tavir::v102
