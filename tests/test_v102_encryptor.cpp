@@ -13,6 +13,10 @@
 
 #include <QTableWidget>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 using namespace tavir;
 using namespace tavir::test;
 namespace pc = tavir::panelcrypt;
@@ -504,5 +508,117 @@ TEST(V102KeyInstall, NoReplyAfterTheInstallsExchangeWritesAKeyFile) {
     EXPECT_FALSE(QFile::exists(keyFilePath(rig.keyDir)));
     EXPECT_EQ(keyFileBytes(rig.keyDir, kPendingKeyFile), pending);
     EXPECT_TRUE(rig.errors.shown.isEmpty());
+  }
+}
+
+namespace {
+
+enum class Shape { Missing, Regular, Unreadable, Socket, Fifo, LinkToDevice, LinkToRegular };
+
+// Puts something of that shape at path; for a regular file or a link to one,
+// holding bytes.
+void makeShape(const QString& path, Shape shape, const QByteArray& bytes) {
+  const QByteArray at = QFile::encodeName(path);
+  auto regular = [&](const QString& where) {
+    QFile f(where);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  };
+  switch (shape) {
+  case Shape::Missing:
+    break;
+  case Shape::Regular:
+    regular(path);
+    break;
+  case Shape::Unreadable:
+    regular(path);
+    ASSERT_EQ(::chmod(at.constData(), 0), 0);
+    break;
+  case Shape::Socket: { // there, but no file to open
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(at.size(), static_cast<int>(sizeof address.sun_path));
+    std::copy(at.begin(), at.end(), address.sun_path);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+    break;
+  }
+  case Shape::Fifo:
+    ASSERT_EQ(::mkfifo(at.constData(), 0600), 0);
+    break;
+  case Shape::LinkToDevice:
+    ASSERT_EQ(::symlink("/dev/zero", at.constData()), 0);
+    break;
+  case Shape::LinkToRegular:
+    regular(path + ".target");
+    ASSERT_EQ(::symlink(QFile::encodeName(path + ".target").constData(), at.constData()), 0);
+    break;
+  }
+}
+
+} // namespace
+
+TEST(V102EncryptorTab, KeyFilesAndPanelKeySettingsOfEveryShape) {
+  const QByteArray panelKey = QByteArray(64, 'c') + "\n";
+  const QString refused =
+      "Кадр шифратора не построен: проверьте ключ прибора (TAVIR_PANEL_KEY или ~/.config/tavir/panel_key).";
+  enum Place { SettingFile, NamedSettingFile, KeyFile };
+  const struct {
+    const char* what;
+    Place place;
+    Shape shape;
+    QByteArray bytes;
+    QString error; // empty: the frame goes out
+  } cases[] = {
+      {"setting unreadable", SettingFile, Shape::Unreadable, panelKey, refused},
+      {"setting not a file to open", SettingFile, Shape::Socket, panelKey, refused},
+      {"setting empty", SettingFile, Shape::Regular, {}, refused},
+      {"setting a FIFO", SettingFile, Shape::Fifo, {}, refused},
+      {"setting a link to a device", SettingFile, Shape::LinkToDevice, {}, refused},
+      {"setting a link to a key", SettingFile, Shape::LinkToRegular, panelKey, {}},
+      {"setting oversized", SettingFile, Shape::Regular, panelKey + QByteArray(4096, ' '), refused},
+      {"named setting a device", NamedSettingFile, Shape::LinkToDevice, {}, refused},
+      {"named setting empty: not set", NamedSettingFile, Shape::Missing, {}, {}},
+      {"key file unreadable", KeyFile, Shape::Unreadable, QByteArray(16, 'k'), "masterkey.dat: Permission denied"},
+      {"key file not a file to open", KeyFile, Shape::Socket, {}, "masterkey.dat: No such device or address"},
+      {"key file empty", KeyFile, Shape::Regular, {}, "masterkey.dat: Read beyond end of file"},
+      {"key file a FIFO", KeyFile, Shape::Fifo, {}, "masterkey.dat: not a regular file"},
+      {"key file a link to a device", KeyFile, Shape::LinkToDevice, {}, "masterkey.dat: not a regular file"},
+      {"key file a link to a key", KeyFile, Shape::LinkToRegular, QByteArray(16, 'k'), {}},
+      {"key file oversized", KeyFile, Shape::Regular, QByteArray(17, 'k'), "masterkey.dat: file too long"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.shape == Shape::Unreadable && ::geteuid() == 0) continue; // permissions do not bind root
+    QTemporaryDir config;
+    ASSERT_TRUE(QDir(config.path()).mkpath("tavir"));
+    const QString settingPath = config.filePath("tavir/panel_key");
+    const QString namedPath = config.filePath("named_key");
+    ScopedEnv noKey("TAVIR_PANEL_KEY", nullptr);
+    ScopedEnv home("XDG_CONFIG_HOME", QFile::encodeName(config.path()).constData());
+    ScopedEnv named("TAVIR_PANEL_KEY_FILE",
+                    c.place != NamedSettingFile ? nullptr
+                    : c.shape == Shape::Missing ? ""
+                                                : QFile::encodeName(namedPath).constData());
+    if (c.place != KeyFile) makeShape(c.place == SettingFile ? settingPath : namedPath, c.shape, c.bytes);
+    V102Rig rig; // its panel holds the panel key so set, when there is one
+    if (c.place == KeyFile) makeShape(keyFilePath(rig.keyDir), c.shape, c.bytes);
+
+    rig.showTab(2);
+    rig.click(c.place == KeyFile ? "TeButton6" : "TeButton3");
+    EXPECT_EQ(rig.errors.shown, c.error.isEmpty() ? QStringList() : QStringList({c.error}));
+    EXPECT_EQ(rig.port.written.size(), c.error.isEmpty() ? 1 : 0);
+    rig.finishExchange();
+    if (!c.error.isEmpty()) {
+      EXPECT_FALSE(QFile::exists(keyFilePath(rig.keyDir, kPendingKeyFile)));
+    } else if (c.place == KeyFile) {
+      pc::MasterKey master;
+      master.fill('k');
+      EXPECT_EQ(framesOf(rig, 17).value(0).mid(3, 12), bytesOf(pc::CodeFor(master, 247, 6, pc::SessionKey{})));
+    } else {
+      ASSERT_TRUE(rig.sim.encryptor.decoderKey) << "the panel took the key under the same panel key";
+      EXPECT_EQ(keyFileBytes(rig.keyDir), bytesOf(*rig.sim.encryptor.decoderKey));
+    }
   }
 }
