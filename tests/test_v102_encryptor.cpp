@@ -444,29 +444,46 @@ TEST(V102KeyInstall, TheKeyThePanelTookIsKeptWhateverBecomesOfItsEcho) {
   }
 }
 
-TEST(V102KeyInstall, AFolderThatCannotBeWrittenSendsNothing) {
-  V102Rig rig;
-  const QString folder = rig.keyDir.path();
-  // Not a folder any more: nothing can be written there, not even by root.
-  ASSERT_TRUE(QDir(folder).removeRecursively());
-  {
-    QFile blocker(folder);
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-  }
-  rig.showTab(2);
-  rig.click("TeButton3");
-  ASSERT_EQ(rig.errors.shown.size(), 1);
-  EXPECT_TRUE(rig.errors.shown[0].startsWith("masterkey.pending: ")) << rig.errors.shown[0].toStdString();
-  EXPECT_TRUE(rig.port.written.isEmpty());
-  EXPECT_FALSE(rig.awaiting());
+TEST(V102KeyInstall, AnInstallThatCannotGoOutLeavesNothingBehind) {
+  const struct {
+    const char* what;
+    std::function<void(V102Rig&)> block, unblock;
+    int errorBoxes;
+  } cases[] = {
+      {"a folder that cannot be written",
+       [](V102Rig& rig) {
+         // Not a folder any more: nothing can be written there, not even by root.
+         ASSERT_TRUE(QDir(rig.keyDir.path()).removeRecursively());
+         QFile blocker(rig.keyDir.path());
+         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+       },
+       [](V102Rig& rig) {
+         ASSERT_TRUE(QFile::remove(rig.keyDir.path()));
+         ASSERT_TRUE(QDir().mkdir(rig.keyDir.path()));
+       },
+       1},
+      {"a port that cannot be opened", [](V102Rig& rig) { rig.port.failOpen = true; },
+       [](V102Rig& rig) { rig.port.failOpen = false; }, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    V102Rig rig;
+    rig.showTab(2);
+    c.block(rig);
+    rig.click("TeButton3");
+    EXPECT_EQ(rig.errors.shown.size(), c.errorBoxes);
+    if (c.errorBoxes) EXPECT_TRUE(rig.errors.shown[0].startsWith("masterkey.pending: "));
+    EXPECT_TRUE(rig.port.written.isEmpty());
+    EXPECT_FALSE(rig.awaiting());
+    c.unblock(rig);
+    EXPECT_FALSE(QFile::exists(keyFilePath(rig.keyDir, kPendingKeyFile)));
 
-  ASSERT_TRUE(QFile::remove(folder));
-  ASSERT_TRUE(QDir().mkdir(folder));
-  rig.click("TeButton3");
-  rig.finishExchange();
-  ASSERT_TRUE(rig.sim.encryptor.decoderKey);
-  EXPECT_EQ(keyFileBytes(rig.keyDir), bytesOf(*rig.sim.encryptor.decoderKey));
-  EXPECT_TRUE(codedDisarmTaken(rig));
+    rig.click("TeButton3");
+    rig.finishExchange();
+    ASSERT_TRUE(rig.sim.encryptor.decoderKey);
+    EXPECT_EQ(keyFileBytes(rig.keyDir), bytesOf(*rig.sim.encryptor.decoderKey));
+    EXPECT_TRUE(codedDisarmTaken(rig));
+  }
 }
 
 TEST(V102KeyInstall, NoReplyAfterTheInstallsExchangeWritesAKeyFile) {

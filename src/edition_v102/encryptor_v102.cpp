@@ -1,6 +1,5 @@
 #include "edition_v102/encryptor_v102.h"
 
-#include "common/register_map.h"
 #include "common/texts.h"
 #include "panelcrypt/panelcrypt.h"
 
