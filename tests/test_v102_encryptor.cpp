@@ -1,7 +1,8 @@
 // Arming and disarming loops and the "ШИФРАТОР" tab of the V.1.02 window, as
 // the technician drives them: the frames on the wire to the byte, the waits
-// for their first byte, the coded disarm's steps on Timer3, the key file, and
-// that the master key shows neither on the wire nor in the log.
+// for their first byte, the coded disarm's steps on Timer3, the key file and
+// the pending-key file of an install, key files and panel-key settings of
+// every shape, and that the master key shows neither on the wire nor in the log.
 #include "test_scoped_env.h"
 #include "test_v102_keys.h"
 #include "test_v102_rig.h"
