@@ -175,7 +175,10 @@ TEST(V102BadReplies, AReplyShorterThanItsDecoderReadsIsToldAndFillsNothing) {
     }
     EXPECT_TRUE(rig.log().value(1).startsWith("RX : " + hex(c.reply).left(20)));
     const QString failed = c.refusedAsNoEcho ? text::kError : text::kBadLength;
-    EXPECT_EQ(rig.log().last(), failed); // once, after the reply's dump
+    // once, after the reply's dump; only a key install says more after it:
+    // where the key it sent is kept
+    const QStringList after = rig.log().mid(rig.log().indexOf(failed) + 1);
+    EXPECT_TRUE(after.isEmpty() || after == QStringList{text::kPendingKeyKept}) << after.join(" | ").toStdString();
     EXPECT_EQ(rig.log().count(failed), 1);
     EXPECT_EQ(changes(before, everythingShown(rig)), QStringList());
     EXPECT_TRUE(rig.groupsEnabled());

@@ -251,7 +251,7 @@ TEST(V102Decoder, SessionKeyByHandFillsTheKeyAndStartsNoDisarm) {
   EXPECT_EQ(rig.log().size(), 2) << "nothing of the key is shown but the dump";
 }
 
-TEST(V102Decoder, KeyInstallEchoWritesTheKeyFileWhateverTheKind) {
+TEST(V102Decoder, TheKeyInstallsOwnEchoWritesTheKeyFileWhateverTheKind) {
   const struct {
     const char* what;
     uint16_t startRegister;
@@ -261,7 +261,7 @@ TEST(V102Decoder, KeyInstallEchoWritesTheKeyFileWhateverTheKind) {
       {"start register 20", 20, nullptr, true},
       {"under the diagnostics kind", 20, "TeButton19", true},
       {"under the session-key kind", 20, "TeButton5", true},
-      {"start register 276, low byte 20", 276, nullptr, true},
+      {"start register 276, low byte 20: not the install's echo", 276, nullptr, false},
       {"start register 21", 21, nullptr, false},
   };
   for (const auto& c : cases) {
@@ -279,6 +279,8 @@ TEST(V102Decoder, KeyInstallEchoWritesTheKeyFileWhateverTheKind) {
     const QByteArray installed = bytesOf(rig.form.encryptor->keys().MasterKey);
     EXPECT_EQ(keyFileBytes(rig.keyDir), c.written ? installed : QByteArray(16, '\x11'));
     EXPECT_EQ(keyFileMode(rig.keyDir), c.written ? 0600u : 0644u);
+    EXPECT_EQ(keyFileBytes(rig.keyDir, kPendingKeyFile).size(), c.written ? 0 : 16)
+        << "an unconfirmed key stays where it was kept";
     EXPECT_TRUE(rig.errors.shown.isEmpty());
     EXPECT_EQ(rig.form.state().RequestKind, v102::rkStatus);
   }

@@ -1,7 +1,8 @@
 // Arming and disarming loops and the "ШИФРАТОР" tab of the V.1.02 window, as
 // the technician drives them: the frames on the wire to the byte, the waits
-// for their first byte, the coded disarm's steps on Timer3, the key file, and
-// that the master key shows neither on the wire nor in the log.
+// for their first byte, the coded disarm's steps on Timer3, the key file and
+// the pending-key file of an install, key files and panel-key settings of
+// every shape, and that the master key shows neither on the wire nor in the log.
 #include "test_scoped_env.h"
 #include "test_v102_keys.h"
 #include "test_v102_rig.h"
@@ -13,6 +14,10 @@
 
 #include <QTableWidget>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 using namespace tavir;
 using namespace tavir::test;
 namespace pc = tavir::panelcrypt;
@@ -20,6 +25,7 @@ namespace pc = tavir::panelcrypt;
 namespace {
 
 const QString kSessionRequest = "F7 03 00 18 00 04";
+const QString kKeyMayBeHeld = "   : ПРИБОР МОГ ПРИНЯТЬ КЛЮЧ, СОХРАНЕННЫЙ В ФАЙЛЕ masterkey.pending.";
 
 QByteArray command(int op) { return withCrc(bytes({0xF7, 0x41, op, 0, 0, 0})); }
 
@@ -119,7 +125,9 @@ TEST(V102LoopButtons, FramesAndTheirFirstByteWaits) {
     EXPECT_EQ(rig.log()[0], "TX : " + hex(frame) + " ");
     EXPECT_EQ(rig.form.state().RequestKind, c.kindAfter < 0 ? v102::rkLatchWrite : c.kindAfter);
     EXPECT_EQ(rig.finishExchange() - sent, c.waitMs);
-    EXPECT_EQ(rig.log().last(), "   : TIME OUT.");
+    QStringList tail = {"   : TIME OUT."};
+    if (QString(c.button) == "TeButton3") tail << kKeyMayBeHeld;
+    EXPECT_EQ(rig.log().mid(rig.log().size() - tail.size()), tail);
     EXPECT_TRUE(rig.groupsEnabled());
   }
 }
@@ -325,4 +333,310 @@ TEST(V102EncryptorTab, SevenButtonsInOneColumn) {
   EXPECT_EQ(captions, QStringList({"УСТАНОВКА КЛЮЧА ШИФРАТОРА", "ВКЛЮЧЕНИЕ ДЕЖУРНОГО РЕЖИМА НА ШЛ.1",
                                    "ЗАПРОС СЕАНСОВОГО КЛЮЧА", "АКТИВАЦИЯ ШИФРАТОРА", "ОТКЛЮЧЕНИЕ ШИФРАТОРА",
                                    "УСТАНОВКА ЗАВОДСКИХ НАСТРОЕК", "ДИАГНОСТИКА ОШИБОК С КОДОМ 0х07"}));
+}
+
+namespace {
+
+// A coded disarm of loop 1 from the status tab, as the technician does it;
+// true when the panel took its code.
+bool codedDisarmTaken(V102Rig& rig) {
+  rig.sim.registers[reg::kLoopState1] = 132;
+  rig.showTab(0);
+  if (!rig.form.statusPage->TeCheckBox1->isChecked()) rig.click("TeCheckBox1");
+  const int coded = framesOf(rig, 17).size();
+  rig.click("TeButton8");
+  rig.advanceUntil([&] { return framesOf(rig, 17).size() > coded; }, 5000);
+  rig.finishExchange();
+  return rig.sim.registers[reg::kLoopState1] == 129;
+}
+
+} // namespace
+
+TEST(V102KeyInstall, TheKeyThePanelTookIsKeptWhateverBecomesOfItsEcho) {
+  enum Kept { InKeyFile, InPendingKeyFile };
+  const struct {
+    const char* what;
+    std::function<void(V102Rig&)> install; // on the tab, up to the end of the install's wait
+    Kept kept;
+    QStringList errors;
+  } cases[] = {
+      {"the key file read for АКТИВАЦИЯ ШИФРАТОРА while the echo is awaited",
+       [](V102Rig& rig) {
+         rig.sim.replyDelayMs = 600;
+         rig.click("TeButton3");
+         rig.advance(100);
+         rig.click("TeButton6");
+       },
+       InKeyFile,
+       {"masterkey.dat: No such file or directory"}},
+      {"a coded disarm's key-file read while the echo is awaited",
+       [](V102Rig& rig) {
+         rig.showTab(0);
+         rig.click("TeCheckBox1");
+         rig.click("TeButton8");
+         rig.advanceUntil([&] { return rig.form.codedDisarm->DisarmStep == v102::CodedDisarm::SendCode; });
+         rig.showTab(2);
+         rig.sim.replyDelayMs = 600;
+         rig.click("TeButton3"); // the disarm's next tick, 200 ms on, reads the key file
+       },
+       InKeyFile,
+       {"masterkey.dat: No such file or directory"}},
+      {"a double click",
+       [](V102Rig& rig) {
+         rig.click("TeButton3");
+         rig.click("TeButton3");
+       },
+       InKeyFile,
+       {}},
+      {"a damaged echo",
+       [](V102Rig& rig) {
+         rig.sim.fault = SimPanel::Fault::BadCrc;
+         rig.click("TeButton3");
+       },
+       InPendingKeyFile,
+       {}},
+      {"an echo later than the wait",
+       [](V102Rig& rig) {
+         rig.bridge.lineTimeMs = 2500;
+         rig.click("TeButton3");
+       },
+       InPendingKeyFile,
+       {}},
+      {"an echo from another address",
+       [](V102Rig& rig) {
+         rig.sim.fault = SimPanel::Fault::OtherAddress;
+         rig.click("TeButton3");
+       },
+       InPendingKeyFile,
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    V102Rig rig;
+    rig.showTab(2);
+    c.install(rig);
+    rig.finishExchange();
+    rig.advance(1000); // whatever was still on its way
+    rig.sim.fault = SimPanel::Fault::None;
+    rig.sim.replyDelayMs = 0;
+    rig.bridge.lineTimeMs = 2;
+
+    EXPECT_EQ(framesOf(rig, 25).size(), 1);
+    EXPECT_TRUE(framesOf(rig, 17).isEmpty()) << "no coded frame without a key file";
+    ASSERT_TRUE(rig.sim.encryptor.decoderKey) << "the panel took the key";
+    const QByteArray key = bytesOf(*rig.sim.encryptor.decoderKey);
+    const QString holder = c.kept == InKeyFile ? "masterkey.dat" : kPendingKeyFile;
+    const QString other = c.kept == InKeyFile ? kPendingKeyFile : "masterkey.dat";
+    EXPECT_EQ(keyFileBytes(rig.keyDir, holder), key);
+    EXPECT_EQ(keyFileMode(rig.keyDir, holder), 0600u);
+    EXPECT_FALSE(QFile::exists(keyFilePath(rig.keyDir, other)));
+    EXPECT_EQ(rig.log().contains(kKeyMayBeHeld), c.kept == InPendingKeyFile) << rig.log().join('\n').toStdString();
+    EXPECT_EQ(rig.errors.shown, c.errors);
+    expectKeyNowhere(rig, key);
+
+    if (c.kept == InPendingKeyFile) { // put in place, as the README says
+      rig.showTab(2);
+      rig.click("TeButton3");
+      EXPECT_EQ(rig.errors.shown.mid(c.errors.size()).size(), 1) << "no new install over a key the panel may hold";
+      EXPECT_EQ(framesOf(rig, 25).size(), 1);
+      ASSERT_TRUE(QFile::rename(keyFilePath(rig.keyDir, kPendingKeyFile), keyFilePath(rig.keyDir)));
+    }
+    EXPECT_TRUE(codedDisarmTaken(rig)) << rig.log().join('\n').toStdString();
+  }
+}
+
+TEST(V102KeyInstall, AnInstallThatCannotGoOutLeavesNothingBehind) {
+  const struct {
+    const char* what;
+    std::function<void(V102Rig&)> block, unblock;
+    int errorBoxes;
+  } cases[] = {
+      {"a folder that cannot be written",
+       [](V102Rig& rig) {
+         // Not a folder any more: nothing can be written there, not even by root.
+         ASSERT_TRUE(QDir(rig.keyDir.path()).removeRecursively());
+         QFile blocker(rig.keyDir.path());
+         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+       },
+       [](V102Rig& rig) {
+         ASSERT_TRUE(QFile::remove(rig.keyDir.path()));
+         ASSERT_TRUE(QDir().mkdir(rig.keyDir.path()));
+       },
+       1},
+      {"a port that cannot be opened", [](V102Rig& rig) { rig.port.failOpen = true; },
+       [](V102Rig& rig) { rig.port.failOpen = false; }, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    V102Rig rig;
+    rig.showTab(2);
+    c.block(rig);
+    rig.click("TeButton3");
+    EXPECT_EQ(rig.errors.shown.size(), c.errorBoxes);
+    if (c.errorBoxes) EXPECT_TRUE(rig.errors.shown[0].startsWith("masterkey.pending: "));
+    EXPECT_TRUE(rig.port.written.isEmpty());
+    EXPECT_FALSE(rig.awaiting());
+    c.unblock(rig);
+    EXPECT_FALSE(QFile::exists(keyFilePath(rig.keyDir, kPendingKeyFile)));
+
+    rig.click("TeButton3");
+    rig.finishExchange();
+    ASSERT_TRUE(rig.sim.encryptor.decoderKey);
+    EXPECT_EQ(keyFileBytes(rig.keyDir), bytesOf(*rig.sim.encryptor.decoderKey));
+    EXPECT_TRUE(codedDisarmTaken(rig));
+  }
+}
+
+TEST(V102KeyInstall, NoReplyAfterTheInstallsExchangeWritesAKeyFile) {
+  V102Rig rig;
+  rig.showTab(2);
+  rig.sim.fault = SimPanel::Fault::Silent;
+  rig.click("TeButton3"); // its echo is lost
+  rig.finishExchange();
+  rig.sim.fault = SimPanel::Fault::None;
+  const QByteArray pending = keyFileBytes(rig.keyDir, kPendingKeyFile);
+  ASSERT_EQ(pending.size(), 16);
+
+  const struct {
+    const char* what;
+    int tab;
+    const char* button; // nullptr: showing the tab sends the request
+    QByteArray reply;
+  } strays[] = {
+      {"the install's echo, answering a status read", 0, "TeButton11",
+       withCrc(bytes({0xF7, 0x10, 0x00, 0x14, 0x00, 0x08}))},
+      {"start register 0x0414, answering a loop-type read", 1, nullptr,
+       withCrc(bytes({0xF7, 0x10, 0x04, 0x14, 0x00, 0x08}))},
+      {"the install's echo, answering a session-key request", 2, "TeButton5",
+       withCrc(bytes({0xF7, 0x10, 0x00, 0x14, 0x00, 0x08}))},
+      {"from another address", 2, "TeButton19", withCrc(bytes({0x05, 0x10, 0x00, 0x14, 0x00, 0x08}))},
+  };
+  for (const auto& c : strays) {
+    SCOPED_TRACE(c.what);
+    rig.showTab(3);
+    sendAndReply(
+        rig,
+        [&] {
+          rig.showTab(c.tab);
+          if (c.button) rig.click(c.button);
+        },
+        c.reply);
+    rig.finishExchange();
+    EXPECT_EQ(rig.log().value(1), "RX : " + hex(c.reply) + " ") << "the reply was taken";
+    EXPECT_FALSE(QFile::exists(keyFilePath(rig.keyDir)));
+    EXPECT_EQ(keyFileBytes(rig.keyDir, kPendingKeyFile), pending);
+    EXPECT_TRUE(rig.errors.shown.isEmpty());
+  }
+}
+
+namespace {
+
+enum class Shape { Missing, Regular, Unreadable, Socket, Fifo, LinkToDevice, LinkToRegular };
+
+// Puts something of that shape at path; for a regular file or a link to one,
+// holding bytes.
+void makeShape(const QString& path, Shape shape, const QByteArray& bytes) {
+  const QByteArray at = QFile::encodeName(path);
+  auto regular = [&](const QString& where) {
+    QFile f(where);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  };
+  switch (shape) {
+  case Shape::Missing:
+    break;
+  case Shape::Regular:
+    regular(path);
+    break;
+  case Shape::Unreadable:
+    regular(path);
+    ASSERT_EQ(::chmod(at.constData(), 0), 0);
+    break;
+  case Shape::Socket: { // there, but no file to open
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(at.size(), static_cast<int>(sizeof address.sun_path));
+    std::copy(at.begin(), at.end(), address.sun_path);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+    break;
+  }
+  case Shape::Fifo:
+    ASSERT_EQ(::mkfifo(at.constData(), 0600), 0);
+    break;
+  case Shape::LinkToDevice:
+    ASSERT_EQ(::symlink("/dev/zero", at.constData()), 0);
+    break;
+  case Shape::LinkToRegular:
+    regular(path + ".target");
+    ASSERT_EQ(::symlink(QFile::encodeName(path + ".target").constData(), at.constData()), 0);
+    break;
+  }
+}
+
+} // namespace
+
+TEST(V102EncryptorTab, KeyFilesAndPanelKeySettingsOfEveryShape) {
+  const QByteArray panelKey = QByteArray(64, 'c') + "\n";
+  const QString refused =
+      "Кадр шифратора не построен: проверьте ключ прибора (TAVIR_PANEL_KEY или ~/.config/tavir/panel_key).";
+  enum Place { SettingFile, NamedSettingFile, KeyFile };
+  const struct {
+    const char* what;
+    Place place;
+    Shape shape;
+    QByteArray bytes;
+    QString error; // empty: the frame goes out
+  } cases[] = {
+      {"setting unreadable", SettingFile, Shape::Unreadable, panelKey, refused},
+      {"setting not a file to open", SettingFile, Shape::Socket, panelKey, refused},
+      {"setting empty", SettingFile, Shape::Regular, {}, refused},
+      {"setting a FIFO", SettingFile, Shape::Fifo, {}, refused},
+      {"setting a link to a device", SettingFile, Shape::LinkToDevice, {}, refused},
+      {"setting a link to a key", SettingFile, Shape::LinkToRegular, panelKey, {}},
+      {"setting oversized", SettingFile, Shape::Regular, panelKey + QByteArray(4096, ' '), refused},
+      {"named setting a device", NamedSettingFile, Shape::LinkToDevice, {}, refused},
+      {"named setting empty: not set", NamedSettingFile, Shape::Missing, {}, {}},
+      {"key file unreadable", KeyFile, Shape::Unreadable, QByteArray(16, 'k'), "masterkey.dat: Permission denied"},
+      {"key file not a file to open", KeyFile, Shape::Socket, {}, "masterkey.dat: No such device or address"},
+      {"key file empty", KeyFile, Shape::Regular, {}, "masterkey.dat: Read beyond end of file"},
+      {"key file a FIFO", KeyFile, Shape::Fifo, {}, "masterkey.dat: not a regular file"},
+      {"key file a link to a device", KeyFile, Shape::LinkToDevice, {}, "masterkey.dat: not a regular file"},
+      {"key file a link to a key", KeyFile, Shape::LinkToRegular, QByteArray(16, 'k'), {}},
+      {"key file oversized", KeyFile, Shape::Regular, QByteArray(17, 'k'), "masterkey.dat: file too long"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.shape == Shape::Unreadable && ::geteuid() == 0) continue; // permissions do not bind root
+    QTemporaryDir config;
+    ASSERT_TRUE(QDir(config.path()).mkpath("tavir"));
+    const QString settingPath = config.filePath("tavir/panel_key");
+    const QString namedPath = config.filePath("named_key");
+    ScopedEnv noKey("TAVIR_PANEL_KEY", nullptr);
+    ScopedEnv home("XDG_CONFIG_HOME", QFile::encodeName(config.path()).constData());
+    ScopedEnv named("TAVIR_PANEL_KEY_FILE",
+                    c.place != NamedSettingFile ? nullptr
+                    : c.shape == Shape::Missing ? ""
+                                                : QFile::encodeName(namedPath).constData());
+    if (c.place != KeyFile) makeShape(c.place == SettingFile ? settingPath : namedPath, c.shape, c.bytes);
+    V102Rig rig; // its panel holds the panel key so set, when there is one
+    if (c.place == KeyFile) makeShape(keyFilePath(rig.keyDir), c.shape, c.bytes);
+
+    rig.showTab(2);
+    rig.click(c.place == KeyFile ? "TeButton6" : "TeButton3");
+    EXPECT_EQ(rig.errors.shown, c.error.isEmpty() ? QStringList() : QStringList({c.error}));
+    EXPECT_EQ(rig.port.written.size(), c.error.isEmpty() ? 1 : 0);
+    rig.finishExchange();
+    if (!c.error.isEmpty()) {
+      EXPECT_FALSE(QFile::exists(keyFilePath(rig.keyDir, kPendingKeyFile)));
+    } else if (c.place == KeyFile) {
+      pc::MasterKey master;
+      master.fill('k');
+      EXPECT_EQ(framesOf(rig, 17).value(0).mid(3, 12), bytesOf(pc::CodeFor(master, 247, 6, pc::SessionKey{})));
+    } else {
+      ASSERT_TRUE(rig.sim.encryptor.decoderKey) << "the panel took the key under the same panel key";
+      EXPECT_EQ(keyFileBytes(rig.keyDir), bytesOf(*rig.sim.encryptor.decoderKey));
+    }
+  }
 }

@@ -368,6 +368,17 @@ inline const QString kEncryptorOff = QStringLiteral("ОТКЛЮЧЕНИЕ ШИФ
 inline const QString kFactorySettings = QStringLiteral("УСТАНОВКА ЗАВОДСКИХ НАСТРОЕК");
 inline const QString kEncryptorDiagnostics = QStringLiteral("ДИАГНОСТИКА ОШИБОК С КОДОМ 0х07"); // Cyrillic х
 inline const QString kKeyFileName = QStringLiteral("masterkey.dat");
+// Beside it: the key of an install the panel has not confirmed
+inline const QString kPendingKeyFileName = QStringLiteral("masterkey.pending");
+// The install's exchange ended without the panel's clean echo
+inline const QString kPendingKeyKept =
+    QStringLiteral("   : ПРИБОР МОГ ПРИНЯТЬ КЛЮЧ, СОХРАНЕННЫЙ В ФАЙЛЕ ") + kPendingKeyFileName + QStringLiteral(".");
+// A new install while that file still holds a key the panel may have taken
+inline const QString kPendingKeyInTheWay =
+    kPendingKeyFileName + QStringLiteral(": ключ прежней установки не подтверждён прибором, но прибор мог его принять. "
+                                         "Пока этот файл на месте, новый ключ не устанавливается: проверьте его ключ "
+                                         "(README, раздел о шифраторе) и переименуйте файл в ") +
+    kKeyFileName + QStringLiteral(" либо удалите его.");
 // The key file's errors, as the error box shows them: the file's name, ": ", the reason
 inline const QString kKeyFileErrorSeparator = QStringLiteral(": ");
 inline const QString kReadBeyondEnd = QStringLiteral("Read beyond end of file");

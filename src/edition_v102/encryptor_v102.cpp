@@ -1,22 +1,27 @@
 #include "edition_v102/encryptor_v102.h"
 
-#include "common/register_map.h"
 #include "common/texts.h"
 #include "panelcrypt/panelcrypt.h"
+
+#include <algorithm>
 
 namespace tavir::v102 {
 
 namespace {
 constexpr uint8_t kWriteMultiple = 0x10;
 constexpr uint8_t kReadHolding = 0x03;
-constexpr int kStartRegisterLowAt = 3;
+constexpr int kEchoLength = 8; // the frame's head and its CRC
 } // namespace
 
-Encryptor::Encryptor(LinkV102& link, LinkStateV102& state, KeyFile& file, ErrorBox& errors, ReplyDecoder& decoder)
-    : link_(link), s_(state), file_(file), errors_(errors) {
+Encryptor::Encryptor(LinkV102& link, LinkStateV102& state, Files files, ErrorBox& errors, ExchangeLog& log,
+                     ReplyDecoder& decoder)
+    : link_(link), s_(state), files_(files), errors_(errors), log_(log) {
   decoder.add(kWriteMultiple, ReplyDecoder::kAnyKind, ReplyDecoder::kEcho,
               [this](const ReplyView& r) { SaveConfirmedKey(r); });
+  link_.setExchangeEnded([this] { ExchangeEnded(); });
 }
+
+Encryptor::~Encryptor() { link_.setExchangeEnded(nullptr); }
 
 bool Encryptor::built(int libraryResult) {
   if (libraryResult == 0) return true;
@@ -24,14 +29,35 @@ bool Encryptor::built(int libraryResult) {
   return false;
 }
 
-void Encryptor::send(int length, uint16_t firstByteWait, std::optional<uint8_t> kind) {
-  link_.SendFrame(s_.TxBuffer, length, firstByteWait, kind);
+bool Encryptor::send(int length, uint16_t firstByteWait, std::optional<uint8_t> kind) {
+  return link_.SendFrame(s_.TxBuffer, length, firstByteWait, kind);
 }
 
 void Encryptor::InstallKey() {
-  if (!built(Set_DecoderKey(s_.DeviceAddress, s_.TxBuffer.data(), keys_.MasterKey.data()))) return;
-  installPending_ = true;
-  send(PANELCRYPT_KEY_FRAME, kCommandWaitMs, rkEncryptor);
+  // A second frame would at best be refused by a panel that took the first,
+  // and its key would take the place of the one the panel holds.
+  if (installAwaited_) return;
+  if (files_.pending.present()) {
+    errors_.showError(text::kPendingKeyInTheWay);
+    return;
+  }
+  if (!built(Set_DecoderKey(s_.DeviceAddress, s_.TxBuffer.data(), keys_.InstallKey.data()))) return;
+  // Kept before it can reach the panel: whatever becomes of the echo, the
+  // key the panel may take is on disk.
+  QString error;
+  if (!files_.pending.write(keys_.InstallKey, &error)) {
+    keys_.InstallKey.fill(0);
+    errors_.showError(error);
+    return;
+  }
+  std::array<uint8_t, kInstallHead> head;
+  std::copy_n(s_.TxBuffer.begin(), head.size(), head.begin());
+  installAwaited_ = head;
+  if (send(PANELCRYPT_KEY_FRAME, kCommandWaitMs, rkEncryptor)) return;
+  // Not a byte of it went out: no panel can hold this key.
+  installAwaited_.reset();
+  files_.pending.remove();
+  keys_.InstallKey.fill(0);
 }
 
 void Encryptor::AskSessionKey() {
@@ -53,8 +79,7 @@ void Encryptor::DisarmPlain(int loop) {
 
 bool Encryptor::ReadKeyFile() {
   QString error;
-  installPending_ = false; // the buffer holds the file's key from here on, not an unconfirmed one
-  if (file_.read(keys_.MasterKey, &error)) return true;
+  if (files_.master.read(keys_.MasterKey, &error)) return true;
   errors_.showError(error);
   return false;
 }
@@ -74,13 +99,27 @@ bool Encryptor::TakeSessionKey(const ReplyView& reply) {
 }
 
 void Encryptor::SaveConfirmedKey(const ReplyView& reply) {
-  if (reply.bytes[kStartRegisterLowAt] != (reg::kDecoderKey & 0xFF) || !installPending_) return;
+  // The echo repeats the install frame's head: from the address asked, of the
+  // registers written. Anything else, from anywhere, confirms nothing.
+  if (!installAwaited_ || reply.count != kEchoLength ||
+      !std::equal(installAwaited_->begin(), installAwaited_->end(), reply.bytes))
+    return;
   QString error;
-  if (!file_.write(keys_.MasterKey, &error)) {
-    errors_.showError(error);
+  if (!files_.master.write(keys_.InstallKey, &error)) {
+    errors_.showError(error); // the pending-key file keeps it, and the exchange's end says so
     return;
   }
-  installPending_ = false;
+  installAwaited_.reset();
+  keys_.MasterKey = keys_.InstallKey;
+  keys_.InstallKey.fill(0);
+  files_.pending.remove();
+}
+
+void Encryptor::ExchangeEnded() {
+  if (!installAwaited_) return;
+  installAwaited_.reset();
+  keys_.InstallKey.fill(0);
+  log_.add(text::kPendingKeyKept);
 }
 
 } // namespace tavir::v102

@@ -1,13 +1,15 @@
 #include "edition_v102/key_file_v102.h"
 
 #include "common/texts.h"
+#include "files/regular_file.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,8 +17,7 @@ namespace tavir::v102 {
 
 namespace {
 
-QString failure(const QString& reason) { return text::kKeyFileName + text::kKeyFileErrorSeparator + reason; }
-QString systemFailure() { return failure(QString::fromLocal8Bit(std::strerror(errno))); }
+QString systemReason() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 // Writes all n bytes, through interruptions and short writes.
 bool writeAll(int fd, const uint8_t* bytes, size_t n) {
@@ -32,33 +33,32 @@ bool writeAll(int fd, const uint8_t* bytes, size_t n) {
 
 } // namespace
 
-KeyFile::KeyFile(QString folder) : folder_(std::move(folder)) {}
+KeyFile::KeyFile(QString folder, QString name) : folder_(std::move(folder)), name_(std::move(name)) {}
 
-QString KeyFile::path() const { return QDir(folder_).filePath(text::kKeyFileName); }
+QString KeyFile::path() const { return QDir(folder_).filePath(name_); }
+
+QString KeyFile::failure(const QString& reason) const { return name_ + text::kKeyFileErrorSeparator + reason; }
 
 bool KeyFile::read(Key& key, QString* error) const {
-  const int fd = ::open(QFile::encodeName(path()).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (error) *error = systemFailure();
+  // A FIFO, a device or a huge file in the key's place would hang the window
+  // or pass for a key: only a regular file of at most 16 bytes is taken.
+  const RegularFileRead file = ReadRegularFile(QFile::encodeName(path()).toStdString(), key.size());
+  if (file.outcome == RegularFileRead::Outcome::Read) {
+    std::copy(file.bytes.begin(), file.bytes.end(), key.begin());
+    if (file.bytes.size() == key.size()) return true;
+    if (error) *error = failure(text::kReadBeyondEnd);
     return false;
   }
-  size_t got = 0;
-  bool failed = false;
-  while (got < key.size()) {
-    const ssize_t n = ::read(fd, key.data() + got, key.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      if (error) *error = systemFailure();
-      failed = true;
-      break;
-    }
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
-  }
-  ::close(fd);
-  if (!failed && got < key.size() && error) *error = failure(text::kReadBeyondEnd);
-  return !failed && got == key.size();
+  if (error) *error = failure(QString::fromLocal8Bit(file.reason.c_str()));
+  return false;
 }
+
+bool KeyFile::present() const {
+  struct stat info {};
+  return ::lstat(QFile::encodeName(path()).constData(), &info) == 0;
+}
+
+void KeyFile::remove() const { ::unlink(QFile::encodeName(path()).constData()); }
 
 bool KeyFile::write(const Key& key, QString* error) const {
   // A new file made beside the old one and put in its place in one step: a
@@ -67,12 +67,12 @@ bool KeyFile::write(const Key& key, QString* error) const {
   QByteArray temp = QFile::encodeName(path() + QStringLiteral(".XXXXXX"));
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) {
-    if (error) *error = systemFailure();
+    if (error) *error = failure(systemReason());
     return false;
   }
   QString why; // the first failure is the one told
   auto failed = [&] {
-    if (why.isEmpty()) why = systemFailure();
+    if (why.isEmpty()) why = failure(systemReason());
   };
   if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0 || !writeAll(fd, key.data(), key.size()) || ::fsync(fd) != 0) failed();
   if (::close(fd) != 0) failed();

@@ -125,6 +125,7 @@ void LinkV102::Timer1Timer() {
   s_.RxWritePtr = 0;
   s_.RxCount = 0;
   s_.RequestKind = rkStatus;
+  if (exchangeEnded_) exchangeEnded_();
 
   if (s_.ResumeAfterCommand == 1) {
     s_.ResumeAfterCommand = 0;

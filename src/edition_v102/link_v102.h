@@ -92,6 +92,9 @@ public:
   void stopPolling();
   // Told whenever cyclic polling ends.
   void setPollingEnded(Handler ended) { pollingEnded_ = std::move(ended); }
+  // Told at the end of every transaction, once its reply, if a good one
+  // came, has been decoded.
+  void setExchangeEnded(Handler ended) { exchangeEnded_ = std::move(ended); }
 
 private:
   bool transmit(Buffer frame, int length, uint16_t firstByteWait);
@@ -110,6 +113,7 @@ private:
   Handler pollingEnded_;
   SentRequest outstanding_;   // the head of the last frame sent, for its echo
   bool parkedTab_ = false;    // what Timer7 holds is a tab's handler, not a command
+  Handler exchangeEnded_;
 };
 
 } // namespace tavir::v102

@@ -119,6 +119,7 @@ public:
   std::unique_ptr<CalibrationPage> calibrationPage;
   std::unique_ptr<PortMenu> portMenu;
   std::unique_ptr<KeyFile> keyFile;
+  std::unique_ptr<KeyFile> pendingKeyFile;
   std::unique_ptr<Encryptor> encryptor;
   std::unique_ptr<CodedDisarm> codedDisarm;
   std::unique_ptr<LoopButtons> loopButtons;

@@ -10,11 +10,15 @@
 
 namespace tavir::test {
 
-inline QString keyFilePath(const QTemporaryDir& dir) { return QDir(dir.path()).filePath("masterkey.dat"); }
+inline const QString kPendingKeyFile = QStringLiteral("masterkey.pending");
+
+inline QString keyFilePath(const QTemporaryDir& dir, const QString& name = QStringLiteral("masterkey.dat")) {
+  return QDir(dir.path()).filePath(name);
+}
 
 // The file's bytes; empty when there is no file.
-inline QByteArray keyFileBytes(const QTemporaryDir& dir) {
-  QFile f(keyFilePath(dir));
+inline QByteArray keyFileBytes(const QTemporaryDir& dir, const QString& name = QStringLiteral("masterkey.dat")) {
+  QFile f(keyFilePath(dir, name));
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
@@ -27,9 +31,9 @@ inline void putKeyFile(const QTemporaryDir& dir, const QByteArray& bytes, mode_t
 }
 
 // The permission bits of the file (0600: its owner alone reads and writes it).
-inline mode_t keyFileMode(const QTemporaryDir& dir) {
+inline mode_t keyFileMode(const QTemporaryDir& dir, const QString& name = QStringLiteral("masterkey.dat")) {
   struct stat st {};
-  if (::stat(QFile::encodeName(keyFilePath(dir)).constData(), &st) != 0) return 0;
+  if (::stat(QFile::encodeName(keyFilePath(dir, name)).constData(), &st) != 0) return 0;
   return st.st_mode & 07777;
 }
 
