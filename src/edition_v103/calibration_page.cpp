@@ -31,7 +31,7 @@ CalibrationPage::CalibrationPage(TForm1& form) : form_(form) {
   setpoints->BUTT_K7->setEnabled(false); // setpoints are read here, never written
   adc = std::make_unique<AdcGroup>(form, TeTabSheet6, kAdcLayout, *setpoints);
   delays = std::make_unique<DelayBars>(form, TeTabSheet6, kDelayLayout);
-  form.link().setReadDecoder(rkDelayBlock, [this] { return DecodeAsptDelays(); });
+  form.link().setReadDecoder(rkDelayBlock, reg::kDelayBlock.count, [this] { return DecodeAsptDelays(); });
 }
 
 CalibrationPage::~CalibrationPage() { form_.setPageShown(TeTabSheet6, nullptr); }

@@ -26,7 +26,8 @@ public:
 
   void TeTabSheet6Show();
   void TeButton1Click();
-  // The reply decoder for rkSpecialBlock; a short block changes nothing.
+  // The reply decoder for rkSpecialBlock: registers 0..72, and register 73
+  // when the whole block came.
   uint8_t DecodeSpecialBlock();
 
   QWidget* TeTabSheet6 = nullptr;

@@ -68,12 +68,12 @@ AdcGroup::AdcGroup(TForm1& form, QWidget* page, const Layout& layout, SetpointsG
                                       static_cast<uint8_t>(rkAdcLoop1 + n));
     link.setStep(static_cast<uint8_t>(lmAdcLoop1 + n),
                  {[adc]() -> std::optional<Request> { return adc; }, lmResistance});
-    link.setReadDecoder(static_cast<uint8_t>(rkAdcLoop1 + n), toField);
+    link.setReadDecoder(static_cast<uint8_t>(rkAdcLoop1 + n), 1, toField);
   }
   link.setStep(lmResistance, {[]() -> std::optional<Request> { return Request::read(reg::kProbe, rkResistance); },
                               lmIdle});
-  link.setReadDecoder(rkAdcSupply, toField);
-  link.setReadDecoder(rkResistance, [this] { return DecodeLoopResistance(); });
+  link.setReadDecoder(rkAdcSupply, 1, toField);
+  link.setReadDecoder(rkResistance, 1, [this] { return DecodeLoopResistance(); });
 }
 
 AdcGroup::~AdcGroup() = default;

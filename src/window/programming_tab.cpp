@@ -49,7 +49,7 @@ ProgrammingTab::ProgrammingTab(TForm1& form, const prog::Variant& variant)
     : form_(form), variant_(variant), context_(std::make_unique<QObject>()) {
   buildPage();
   form_.setPageShown(form_.TeTabSheet2, [this] { TeTabSheet2Show(); });
-  form_.link().setReadDecoder(rkParameters, [this] { return DecodeParameterBlock(); });
+  form_.link().setReadDecoder(rkParameters, reg::kParameterBlock.count, [this] { return DecodeParameterBlock(); });
 }
 
 ProgrammingTab::~ProgrammingTab() { form_.setPageShown(form_.TeTabSheet2, nullptr); }
@@ -237,11 +237,8 @@ void ProgrammingTab::checkOption(Register& r, QAbstractButton* button) {
 }
 
 uint8_t ProgrammingTab::DecodeParameterBlock() {
+  // Reached only with the whole block: the link refuses a shorter one.
   const auto& s = form_.state();
-  if (s.replyByteCount() != reg::kParameterBlock.byteCount()) {
-    form_.log().add(text::kBadLength);
-    return rkFailed;
-  }
   if (!reg::isKnownDeviceType(s.replyRegister(reg::kDeviceType))) {
     form_.log().add(text::kBadDeviceId);
     return rkFailed;
