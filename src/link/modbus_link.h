@@ -51,6 +51,10 @@ public:
     kNoTest = 0,
     kNotDuringSearch = 1,  // command and option handlers do nothing while the search runs
     kNotWhileLoading = 2,  // option handlers also do nothing while a reply re-fills the controls
+    // Parked behind any reply awaited, a one-shot request's too, where the
+    // gate would otherwise let it replace that request: for a handler whose
+    // own request would be answered by the reply still on its way.
+    kBehindAnyReply = 4,
   };
 
   ModbusLink(LinkState& state, TimerFactory& timers, SerialPort& port, Views views,
@@ -118,7 +122,7 @@ public:
   void setReplyInterceptor(std::function<bool()> take) { interceptor_ = std::move(take); }
 
   // Scheduler
-  int BeginCommand(Handler self);
+  int BeginCommand(Handler self, bool behindAnyReply = false);
   void Timer_ProgrammTimer();
   void startSequence(uint8_t mode, int firstStepMs);
   void TeTabSheet3Hide();
