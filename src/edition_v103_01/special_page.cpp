@@ -76,13 +76,14 @@ SpecialPage::SpecialPage(TForm1& form) : form_(form), context_(std::make_unique<
 
 SpecialPage::~SpecialPage() { form_.setPageShown(TeTabSheet6, nullptr); }
 
-void SpecialPage::TeTabSheet6Show() { readBlock([this] { TeTabSheet6Show(); }); }
+// Behind a reply still awaited (the suspended poll's), as the programming page.
+void SpecialPage::TeTabSheet6Show() { readBlock([this] { TeTabSheet6Show(); }, ModbusLink::kBehindAnyReply); }
 
-void SpecialPage::TeButton1Click() { readBlock([this] { TeButton1Click(); }); }
+void SpecialPage::TeButton1Click() { readBlock([this] { TeButton1Click(); }, ModbusLink::kNoTest); }
 
-void SpecialPage::readBlock(std::function<void()> self) {
+void SpecialPage::readBlock(std::function<void()> self, int tests) {
   // No search or ParamsLoading test: a second press replaces a read still awaited.
-  form_.link().command(std::move(self), kBlockRead, ModbusLink::kNoTest);
+  form_.link().command(std::move(self), kBlockRead, tests);
 }
 
 uint8_t SpecialPage::DecodeSpecialBlock() {

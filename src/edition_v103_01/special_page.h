@@ -42,7 +42,7 @@ public:
   std::unique_ptr<PowerControl> power;
 
 private:
-  void readBlock(std::function<void()> self);
+  void readBlock(std::function<void()> self, int tests);
 
   TForm1& form_;
   std::unique_ptr<QObject> context_;
