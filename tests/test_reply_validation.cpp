@@ -357,14 +357,16 @@ struct ByteCountRig : WindowRig {
 TEST(ReplyValidation, EveryDecoderReadsOnlyTheRegistersTheReplyCarries) {
   using Action = std::function<void(ByteCountRig&)>;
   const auto click = [](const char* name) { return Action([name](ByteCountRig& r) { r.click(name); }); };
-  const auto showPage = [](int page) { return Action([page](ByteCountRig& r) { r.form.TePageControl1->setCurrentIndex(page); }); };
+  const auto showPage = [](int page) {
+    return Action([page](ByteCountRig& r) { r.form.TePageControl1->setCurrentIndex(page); });
+  };
   struct Kind {
     const char* what;
     EditionSetup (*edition)();
     int page; // shown and read before the panel's registers change
     Action request;
     QByteArray read;
-    bool fillsControls; // the two decoders that fill none are looked at through their log lines
+    bool fillsControls; // the others (resistance, probe, matrix value) show only in their log lines
     std::vector<std::pair<int, Taken>> byteCounts;
   };
   const auto read = [](int first, int count, uint8_t address = 247) {
