@@ -266,7 +266,7 @@ TEST(CalibrationPageV103, SetpointsAreReadNotWritten) {
 // ---------------------------------------------------------------------------
 // Pages that read as they are shown, while polling is on (both V1.03 editions)
 
-TEST(PageReadsWhilePolling, APageShownWhileAPollReplyIsAwaitedReadsOnceThatReplyIsHandled) {
+TEST(PageReadsWhilePolling, APageReadAndThePollItSuspendsWaitForEachOthersReply) {
   const QString poll = hex(SimPanel::request(247, 0x03, 0, 15));
   struct Case {
     const char* what;
@@ -308,6 +308,23 @@ TEST(PageReadsWhilePolling, APageShownWhileAPollReplyIsAwaitedReadsOnceThatReply
     // Back on the status page, polling goes on from where it was.
     rig.form.TePageControl1->setCurrentIndex(0);
     ASSERT_TRUE(rig.advanceUntil([&] { return rig.wire().size() == 3; }));
+    EXPECT_EQ(rig.wire().last(), poll);
+    rig.finishExchange();
+    EXPECT_EQ(rig.log().last(), "   : ОК.");
+
+    // Between two polls the page reads at once; left again before its reply,
+    // polling takes up once that reply has been handled.
+    rig.form.TePageControl1->setCurrentIndex(c.page);
+    EXPECT_EQ(rig.wire().size(), 4);
+    EXPECT_EQ(rig.wire().last(), c.read);
+    rig.advance(40);
+    rig.form.TePageControl1->setCurrentIndex(0);
+    rig.advance(40);
+    EXPECT_EQ(rig.wire().size(), 4);
+    rig.finishExchange();
+    EXPECT_EQ(rig.log().first(), "TX : " + c.read + " ");
+    EXPECT_EQ(rig.log().last(), "   : ОК.");
+    ASSERT_TRUE(rig.advanceUntil([&] { return rig.wire().size() == 5; }));
     EXPECT_EQ(rig.wire().last(), poll);
     rig.finishExchange();
     EXPECT_EQ(rig.log().last(), "   : ОК.");

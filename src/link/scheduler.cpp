@@ -118,7 +118,9 @@ void ModbusLink::TeTabSheet3Show() {
   if (s_.SavedLinkMode != lmIdle) {
     s_.LinkMode = s_.SavedLinkMode;
     timerProgramm_->setInterval(20);
-    timerProgramm_->setEnabled(true);
+    // A reply still awaited (the read of the page just left) is handled
+    // first: the end of its transaction runs the step.
+    timerProgramm_->setEnabled(!timerRx_->enabled());
   }
   s_.SavedLinkMode = lmIdle;
 }
