@@ -1,6 +1,7 @@
 // Edition V1.03 is the shared window with its own pieces: the window as it
 // differs from V1.03-01, and polling with its error counters. The same
 // checks against V1.03-01 show the shared code kept that edition's ways.
+#include "common/register_map.h"
 #include "test_window_rig.h"
 #include "window/connection_menus.h"
 
@@ -14,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTabWidget>
 
 using namespace tavir;
@@ -274,4 +276,72 @@ TEST(CalibrationPageV103, ATypedSetpointShowsWithinTheFieldsRange) {
   EXPECT_FALSE(rig.find<QWidget>("BUTT_K7")->isEnabled());
   rig.advance(1000);
   EXPECT_TRUE(rig.wire().isEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// Pages that read as they are shown, while polling is on (both V1.03 editions)
+
+TEST(PageReadsWhilePolling, APageReadAndThePollItSuspendsWaitForEachOthersReply) {
+  const QString poll = hex(SimPanel::request(247, 0x03, 0, 15));
+  struct Case {
+    const char* what;
+    EditionSetup (*edition)();
+    int page;
+    QString read;
+  } cases[] = {
+      {"V1.03, ПРОГРАММИРОВАНИЕ", &editionV103, 1, hex(SimPanel::request(247, 0x03, 0, 69))},
+      {"V1.03, КАЛИБРОВКА", &editionV103, 2, hex(SimPanel::request(247, 0x03, 40, 4))},
+      {"V1.03-01, ПРОГРАММИРОВАНИЕ", &editionV10301, 1, hex(SimPanel::request(247, 0x03, 0, 69))},
+      {"V1.03-01, СПЕЦ.ПРОГР.", &editionV10301, 2, hex(SimPanel::request(247, 0x03, 0, 74))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WindowRig rig(true, c.edition());
+    rig.sim.registers[reg::kLoopState1] = 131;
+    rig.sim.registers[reg::kAsptDelay1] = 3;
+    rig.sim.replyDelayMs = 100; // about a 143-byte block's time on the line at 9600 baud
+    rig.click("CB_X0");
+    rig.click("BUTT_A1");
+    ASSERT_TRUE(rig.advanceUntil([&] { return rig.wire().size() == 1; }));
+    rig.advance(40);
+    rig.form.TePageControl1->setCurrentIndex(c.page);
+    rig.advance(20);
+    EXPECT_EQ(rig.wire(), QStringList({poll})); // the page waits for the poll's reply
+
+    rig.finishExchange();
+    EXPECT_EQ(rig.log().last(), "   : ОК.");
+    EXPECT_EQ(rig.find<QTableWidget>("StatusGrid_A")->item(1, 2)->text(), "  постановка в деж.р.");
+
+    rig.settle();
+    EXPECT_EQ(rig.wire(), QStringList({poll, c.read}));
+    EXPECT_EQ(rig.log().first(), "TX : " + c.read + " ");
+    EXPECT_EQ(rig.log().last(), "   : ОК.");
+    if (c.page == 2) {
+      EXPECT_EQ(rig.find<QScrollBar>("TeScrollBar1")->value(), 3);
+    }
+
+    // Back on the status page, polling goes on from where it was.
+    rig.form.TePageControl1->setCurrentIndex(0);
+    ASSERT_TRUE(rig.advanceUntil([&] { return rig.wire().size() == 3; }));
+    EXPECT_EQ(rig.wire().last(), poll);
+    rig.finishExchange();
+    EXPECT_EQ(rig.log().last(), "   : ОК.");
+
+    // Between two polls the page reads at once; left again before its reply,
+    // polling takes up once that reply has been handled.
+    rig.form.TePageControl1->setCurrentIndex(c.page);
+    EXPECT_EQ(rig.wire().size(), 4);
+    EXPECT_EQ(rig.wire().last(), c.read);
+    rig.advance(40);
+    rig.form.TePageControl1->setCurrentIndex(0);
+    rig.advance(40);
+    EXPECT_EQ(rig.wire().size(), 4);
+    rig.finishExchange();
+    EXPECT_EQ(rig.log().first(), "TX : " + c.read + " ");
+    EXPECT_EQ(rig.log().last(), "   : ОК.");
+    ASSERT_TRUE(rig.advanceUntil([&] { return rig.wire().size() == 5; }));
+    EXPECT_EQ(rig.wire().last(), poll);
+    rig.finishExchange();
+    EXPECT_EQ(rig.log().last(), "   : ОК.");
+  }
 }

@@ -3,10 +3,14 @@
 // past 247. Driven through the window's own controls, with the panel's
 // replies spoilt on purpose.
 #include "common/texts.h"
+#include "edition_v103/edition_v103.h"
 #include "test_window_rig.h"
 #include "common/register_map.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <QComboBox>
 #include <QPushButton>
 #include <QProgressBar>
@@ -281,5 +285,166 @@ TEST(ReplyValidation, TheReplyWaitCountsFromTheFrameHandedOver) {
     const long long handedOver = rig.port.writtenAtMs[0];
     rig.clock.advanceUntil([&] { return !rig.link.Timer_Rx().enabled(); }, 10000);
     EXPECT_EQ(rig.clock.nowMs() - handedOver, c.waitMs);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Every decoder of the two V1.03 editions against replies of every byte count
+// around the registers it reads
+
+namespace {
+
+enum class Taken { Decoded, BadLength, Refused };
+
+// What the pages show, control by control: a decoder that took a reply it
+// should not have would change some of it.
+QStringList pagesShown(TForm1& form) {
+  QStringList shown;
+  for (QWidget* w : form.TePageControl1->findChildren<QWidget*>()) {
+    const QString n = w->objectName();
+    if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable())
+      shown << n + (b->isChecked() ? " on" : " off");
+    else if (auto* bar = qobject_cast<QScrollBar*>(w))
+      shown << n + " " + QString::number(bar->value());
+    else if (auto* spin = qobject_cast<QSpinBox*>(w))
+      shown << n + " " + spin->text();
+    else if (auto* label = qobject_cast<QLabel*>(w))
+      shown << n + " " + label->text();
+    else if (auto* grid = qobject_cast<QTableWidget*>(w))
+      for (int r = 0; r < grid->rowCount(); ++r) shown << n + " " + grid->item(r, 2)->text();
+  }
+  return shown;
+}
+
+// The window of one edition whose panel answers one chosen read with a reply
+// of a chosen byte count, its data bytes the panel's registers from the
+// first one asked.
+struct ByteCountRig : WindowRig {
+  explicit ByteCountRig(const EditionSetup& edition) : WindowRig(true, edition) {
+    auto toPanel = port.onWritten;
+    port.onWritten = [this, toPanel](const QByteArray& frame) {
+      if (!armed || frame != target) return toPanel(frame);
+      armed = false;
+      shownBefore = pagesShown(form);
+      const auto u = [&](int i) { return static_cast<uint8_t>(frame[i]); };
+      const int first = u(2) << 8 | u(3);
+      QByteArray reply = bytes({u(0), 0x03, byteCount});
+      for (int i = 0; i < byteCount; ++i) {
+        const uint16_t r = sim.registers[first + i / 2];
+        reply.append(static_cast<char>(i % 2 == 0 ? r >> 8 : r & 0xFF));
+      }
+      clock.callAfter(5, [this, reply = withCrc(reply)] {
+        port.deliver(reply);
+        delivered = true;
+      });
+    };
+  }
+  // The log as that exchange left it.
+  QStringList logOfTheExchange() {
+    advanceUntil([this] { return delivered && !form.link().Timer_Rx().enabled(); });
+    return log();
+  }
+
+  QByteArray target;
+  int byteCount = 0;
+  bool armed = false;
+  bool delivered = false;
+  QStringList shownBefore;
+};
+
+} // namespace
+
+TEST(ReplyValidation, EveryDecoderReadsOnlyTheRegistersTheReplyCarries) {
+  using Action = std::function<void(ByteCountRig&)>;
+  const auto click = [](const char* name) { return Action([name](ByteCountRig& r) { r.click(name); }); };
+  const auto showPage = [](int page) {
+    return Action([page](ByteCountRig& r) { r.form.TePageControl1->setCurrentIndex(page); });
+  };
+  struct Kind {
+    const char* what;
+    EditionSetup (*edition)();
+    int page; // shown and read before the panel's registers change
+    Action request;
+    QByteArray read;
+    bool fillsControls; // the others (resistance, probe, matrix value) show only in their log lines
+    std::vector<std::pair<int, Taken>> byteCounts;
+  };
+  const auto read = [](int first, int count, uint8_t address = 247) {
+    return SimPanel::request(address, 0x03, first, count);
+  };
+  using T = Taken;
+  const std::vector<std::pair<int, Taken>> oneRegister = {{0, T::Refused}, {1, T::Refused}, {2, T::Decoded}};
+  const std::vector<std::pair<int, Taken>> status = {
+      {0, T::Refused}, {2, T::BadLength}, {28, T::BadLength}, {29, T::BadLength}, {30, T::Decoded}};
+  const std::vector<std::pair<int, Taken>> parameters = {{2, T::BadLength}, {136, T::BadLength}, {137, T::BadLength},
+                                                        {138, T::Decoded}};
+  std::vector<Kind> kinds;
+  for (auto edition : {&editionV10301, &editionV103}) {
+    const bool v103 = edition == &editionV103;
+    auto add = [&](Kind k) {
+      k.edition = edition;
+      kinds.push_back(std::move(k));
+    };
+    add({"status", {}, 0, click("BUTT_A1"), read(0, 15), true, status});
+    add({"parameter block", {}, 1, click("BUTT_A2"), read(0, 69), true, parameters});
+    add({"setpoint", {}, 2, click("BUTT_K6"), read(83, 1), true, oneRegister});
+    add({"loop reading", {}, 2, click("BUTT_K1"), read(101, 1), true, oneRegister});
+    add({"supply reading", {}, 2, click("BUTT_K5"), read(105, 1), true, oneRegister});
+    add({"loop resistance", {}, 2, click("BUTT_K1"), read(0, 1), false, oneRegister});
+    // With the longest probe wait: a short reply completes only once the line
+    // has been silent for 150 ms, after the shorter waits have run out.
+    add({"search probe", {}, 0,
+         [](ByteCountRig& r) {
+           r.click("CustomItem12");
+           r.click("CustomItem5");
+         },
+         read(0, 1, 1), false, oneRegister});
+    if (v103) {
+      add({"delays", {}, 0, showPage(2), read(40, 4), true,
+           {{0, T::Refused}, {2, T::BadLength}, {6, T::BadLength}, {7, T::BadLength}, {8, T::Decoded}}});
+    } else {
+      add({"special block", {}, 0, showPage(2), read(0, 74), true,
+           {{2, T::BadLength}, {144, T::BadLength}, {145, T::BadLength}, {146, T::Decoded}, {147, T::Decoded},
+            {148, T::Decoded}}});
+      add({"matrix value", {}, 2, click("CB_E0"), read(71, 1), false, oneRegister});
+    }
+  }
+
+  for (const Kind& k : kinds) {
+    for (const auto& [byteCount, taken] : k.byteCounts) {
+      SCOPED_TRACE(QStringLiteral("%1 (%2), byte count %3")
+                       .arg(k.what, k.edition == &editionV103 ? "V1.03" : "V1.03-01")
+                       .arg(byteCount)
+                       .toStdString());
+      ByteCountRig rig(k.edition());
+      rig.sim.setAddress(static_cast<uint8_t>(k.read[0])); // 1 for the search to find the panel at once
+      rig.form.TePageControl1->setCurrentIndex(k.page);
+      rig.settle();
+      // Values no control shows yet, in every register a decoder here reads.
+      auto& r = rig.sim.registers;
+      r[reg::kLoopState1] = 0x83;
+      for (int i = 0; i < 4; ++i) r[reg::kAsptDelay1 + i] = static_cast<uint16_t>(7 + i);
+      r[reg::kControlMatrix] ^= 0xFFFF;
+      r[reg::kMainsControl] ^= 1;
+      r[83] = 321;
+      r[101] = 700;
+      r[105] = 650;
+      rig.target = k.read;
+      rig.byteCount = byteCount;
+      rig.armed = true;
+
+      k.request(rig);
+      const QStringList log = rig.logOfTheExchange();
+      ASSERT_TRUE(rig.delivered);
+      EXPECT_EQ(log.contains(kOk), taken == Taken::Decoded);
+      EXPECT_EQ(log.contains(text::kBadLength), taken == Taken::BadLength);
+      if (taken != Taken::Decoded) {
+        EXPECT_EQ(log.last(), taken == Taken::BadLength ? text::kBadLength : kError);
+      }
+      rig.settle();
+      EXPECT_EQ(rig.form.state().ParamsLoading, 0);
+      if (!k.fillsControls) continue;
+      EXPECT_EQ(pagesShown(rig.form) != rig.shownBefore, taken == Taken::Decoded);
+    }
   }
 }

@@ -495,6 +495,56 @@ TEST(SpecialAdc, AReadingStartedWhileTheBlockIsAwaitedTakesNeitherForTheOther) {
   EXPECT_EQ(rig.log().mid(rig.log().size() - 2), QStringList({"   : R=1.995кОм", kOk}));
 }
 
+TEST(SpecialAdc, TwoPressesWithinOneReplyWaitShowEachReadingForWhatItWasReadFrom) {
+  struct Case {
+    const char* first;
+    const char* second; // pressed while the first press's reading is awaited
+    QStringList wire;
+    int fieldAfterFirst;
+    int field;
+    QString resistance; // the line that closes the log, if any
+  };
+  const QString r0 = readFrame(0, 1), r101 = readFrame(101, 1), r102 = readFrame(102, 1), r105 = readFrame(105, 1);
+  const Case cases[] = {
+      {"BUTT_K1", "BUTT_K2", {r101, r102, r0}, 512, 256, "   : R=1.995кОм"},
+      // The supply's reading comes in between the loop's two steps, yet the
+      // resistance is the loop's own.
+      {"BUTT_K1", "BUTT_K5", {r101, r105, r0}, 512, 300, "   : R=0.665кОм"},
+      {"BUTT_K5", "BUTT_K2", {r105, r102, r0}, 300, 256, "   : R=1.995кОм"},
+      {"BUTT_K5", "BUTT_K5", {r105, r105}, 300, 300, QString()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " then " + c.second);
+    SpecialRig rig;
+    rig.sim.registers[101] = 512;
+    rig.sim.registers[102] = 256;
+    rig.sim.registers[105] = 300;
+    rig.sim.replyDelayMs = 100;
+    rig.click(c.first);
+    ASSERT_TRUE(rig.advanceUntil([&] { return rig.wire().size() == 1; }));
+    rig.advance(30);
+    rig.click(c.second);
+    rig.advance(30);
+    EXPECT_EQ(rig.wire().size(), 1); // held back behind the reply on its way
+
+    rig.finishExchange();
+    EXPECT_EQ(rig.field()->value(), c.fieldAfterFirst);
+    EXPECT_EQ(rig.log().first(), "TX : " + c.wire[0] + " ");
+    EXPECT_EQ(rig.log().last(), kOk);
+
+    rig.settle();
+    EXPECT_EQ(rig.wire(), c.wire);
+    EXPECT_EQ(rig.field()->value(), c.field);
+    const QStringList log = rig.log();
+    EXPECT_FALSE(log.contains("   : НЕВЕРНЫЙ ID УСТРОЙСТВА."));
+    EXPECT_FALSE(log.contains("   : CRC ERROR."));
+    EXPECT_EQ(log.last(), kOk);
+    if (!c.resistance.isEmpty()) {
+      EXPECT_EQ(log[log.size() - 2], c.resistance);
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The special block
 

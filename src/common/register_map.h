@@ -82,9 +82,9 @@ inline constexpr Block kDiagnosticsRead{14, 1};
 inline constexpr Block kLoopTypesRead{12, 1};       // edition V.1.02: the loop-type labels of its parameter frame
 inline constexpr Block kParameterBlockV102{28, 35}; // edition V.1.02: the configuration registers 28..62
 
-// The special block is taken from this many bytes on: a panel without
+// The special block is taken from this many registers on: a panel without
 // register 73 answers with registers 0..72 only.
-inline constexpr uint8_t kSpecialBlockLeastBytes = 146;
+inline constexpr uint16_t kSpecialBlockLeastCount = 73;
 
 // Device types (register 0, taken as a whole 16-bit value)
 inline constexpr uint16_t kType0001 = 8;  // -00/-01: four loops, 12 V

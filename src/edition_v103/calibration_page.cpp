@@ -31,14 +31,15 @@ CalibrationPage::CalibrationPage(TForm1& form) : form_(form) {
   setpoints->BUTT_K7->setEnabled(false); // setpoints are read here, never written
   adc = std::make_unique<AdcGroup>(form, TeTabSheet6, kAdcLayout, *setpoints);
   delays = std::make_unique<DelayBars>(form, TeTabSheet6, kDelayLayout);
-  form.link().setReadDecoder(rkDelayBlock, [this] { return DecodeAsptDelays(); });
+  form.link().setReadDecoder(rkDelayBlock, reg::kDelayBlock.count, [this] { return DecodeAsptDelays(); });
 }
 
 CalibrationPage::~CalibrationPage() { form_.setPageShown(TeTabSheet6, nullptr); }
 
 void CalibrationPage::TeTabSheet6Show() {
+  // Behind a reply still awaited (the suspended poll's), as the programming page.
   form_.link().command([this] { TeTabSheet6Show(); }, Request::read(reg::kDelayBlock, rkDelayBlock, true),
-                       ModbusLink::kNoTest);
+                       ModbusLink::kBehindAnyReply);
 }
 
 uint8_t CalibrationPage::DecodeAsptDelays() {

@@ -19,7 +19,7 @@ public:
 
   void TeTabSheet6Show();
   // The reply decoder for rkDelayBlock: registers 40..43 onto the bars,
-  // taken as they come.
+  // their codes taken as they come.
   uint8_t DecodeAsptDelays();
 
   QWidget* TeTabSheet6 = nullptr;

@@ -69,7 +69,7 @@ void ControlMatrix::installSteps(const Request& reload) {
                                 return Request::read({reg::kControlMatrix, 1}, rkMatrixValue);
                               },
                               lmMatrixWrite});
-  link.setReadDecoder(rkMatrixValue, [this, &s] {
+  link.setReadDecoder(rkMatrixValue, 1, [this, &s] {
     read_ = s.replyRegister(0);
     return static_cast<uint8_t>(rkMatrixValue);
   });

@@ -73,24 +73,25 @@ SpecialPage::SpecialPage(TForm1& form) : form_(form), context_(std::make_unique<
   QObject::connect(TeButton1, &QPushButton::clicked, context_.get(), [this] { TeButton1Click(); });
   QObject::connect(TeButton3, &QPushButton::clicked, context_.get(), [this] { form_.statusTab->BUTT_A6Click(); });
 
-  form.link().setReadDecoder(rkSpecialBlock, [this] { return DecodeSpecialBlock(); });
+  form.link().setReadDecoder(rkSpecialBlock, reg::kSpecialBlockLeastCount, [this] { return DecodeSpecialBlock(); });
 }
 
 SpecialPage::~SpecialPage() { form_.setPageShown(TeTabSheet6, nullptr); }
 
-void SpecialPage::TeTabSheet6Show() { readBlock([this] { TeTabSheet6Show(); }); }
+// Behind a reply still awaited (the suspended poll's), as the programming page.
+void SpecialPage::TeTabSheet6Show() { readBlock([this] { TeTabSheet6Show(); }, ModbusLink::kBehindAnyReply); }
 
-void SpecialPage::TeButton1Click() { readBlock([this] { TeButton1Click(); }); }
+void SpecialPage::TeButton1Click() { readBlock([this] { TeButton1Click(); }, ModbusLink::kNoTest); }
 
-void SpecialPage::readBlock(std::function<void()> self) {
+void SpecialPage::readBlock(std::function<void()> self, int tests) {
   // No search or ParamsLoading test: a second press replaces a read still awaited.
-  form_.link().command(std::move(self), kBlockRead, ModbusLink::kNoTest);
+  form_.link().command(std::move(self), kBlockRead, tests);
 }
 
 uint8_t SpecialPage::DecodeSpecialBlock() {
+  // Registers 0..72 are there: the link refuses a shorter block.
   const LinkState& s = form_.state();
   const uint8_t bytes = s.replyByteCount();
-  if (bytes < reg::kSpecialBlockLeastBytes) return rkFailed; // no line of its own
   auto v = [&s](uint16_t r) { return s.replyRegister(r); };
   for (int i = 0; i < DelayBars::kBars; ++i) delays->show(i, v(static_cast<uint16_t>(reg::kAsptDelay1 + i)));
   // The boxes raise their clicks as they change; the read's ParamsLoading

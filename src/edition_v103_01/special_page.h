@@ -27,7 +27,8 @@ public:
 
   void TeTabSheet6Show();
   void TeButton1Click();
-  // The reply decoder for rkSpecialBlock; a short block changes nothing.
+  // The reply decoder for rkSpecialBlock: registers 0..72, and register 73
+  // when the whole block came.
   uint8_t DecodeSpecialBlock();
 
   QWidget* TeTabSheet6 = nullptr;
@@ -43,7 +44,7 @@ public:
   std::unique_ptr<PowerControl> power;
 
 private:
-  void readBlock(std::function<void()> self);
+  void readBlock(std::function<void()> self, int tests);
 
   TForm1& form_;
   std::unique_ptr<QObject> context_;

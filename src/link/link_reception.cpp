@@ -84,7 +84,15 @@ void ModbusLink::DecodeReply() {
   const uint8_t function = s_.FrameBuffer[1];
   switch (function) {
   case 0x03:
-    if (auto it = readDecoders_.find(s_.RequestKind); it != readDecoders_.end()) s_.RequestKind = it->second();
+    if (auto it = readDecoders_.find(s_.RequestKind); it != readDecoders_.end()) {
+      if (s_.reply().registersCarried() < it->second.needs) {
+        // Nothing the decoder would fill is touched: what it lacks is not there to show.
+        v_.log.add(text::kBadLength);
+        s_.RequestKind = rkFailed;
+      } else {
+        s_.RequestKind = it->second.decode();
+      }
+    }
     if (s_.RequestKind != rkFailed) v_.log.add(text::kOk);
     break;
   case 0x06:

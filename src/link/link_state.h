@@ -2,6 +2,7 @@
 // handler, the reply side and the scheduler share it. Names follow the panel
 // tool's own vocabulary so that a reader can match them with the protocol notes.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -68,6 +69,12 @@ struct ReplyView {
   // A function-03 reply of exactly n registers, whole: its byte count and
   // its length both say so.
   bool holdsRegisters(int n) const { return count == 2 * n + 5 && bytes[2] == 2 * n; }
+  // The registers it carries whole: no more than its byte count says and its
+  // length holds; an odd byte count leaves its last byte unused.
+  int registersCarried() const {
+    const int data = std::min<int>(bytes[2], count - 5);
+    return data > 0 ? data / 2 : 0;
+  }
 };
 
 // The request on the line, kept apart from the frame buffer the reply is read

@@ -30,6 +30,12 @@ public:
     QuestionBox& question;
   };
   using Decoder = std::function<uint8_t()>; // returns its own kind, or rkFailed
+  // A decoder with the registers it reads: registers 0 .. needs - 1 of the
+  // reply, whatever the reply carries beyond them.
+  struct ReadDecoder {
+    int needs = 1;
+    Decoder decode;
+  };
   using Handler = std::function<void()>;
   // What a step sends; no request when it has nothing to send (it may have
   // ended its sequence instead).
@@ -45,6 +51,10 @@ public:
     kNoTest = 0,
     kNotDuringSearch = 1,  // command and option handlers do nothing while the search runs
     kNotWhileLoading = 2,  // option handlers also do nothing while a reply re-fills the controls
+    // Parked behind any reply awaited, a one-shot request's too, where the
+    // gate would otherwise let it replace that request: for a handler whose
+    // own request would be answered by the reply still on its way.
+    kBehindAnyReply = 4,
   };
 
   ModbusLink(LinkState& state, TimerFactory& timers, SerialPort& port, Views views,
@@ -96,8 +106,10 @@ public:
   // window's check mark follow it.
   void selectPcSpeed(uint8_t baudCode);
 
-  // Decoders and acknowledgements plug in by request kind, steps by mode.
-  void setReadDecoder(uint8_t kind, Decoder decoder) { readDecoders_[kind] = std::move(decoder); }
+  // Decoders and acknowledgements plug in by request kind, steps by mode. A
+  // reply carrying fewer registers than its decoder needs is refused for its
+  // length before the decoder sees it.
+  void setReadDecoder(uint8_t kind, int needs, Decoder decoder) { readDecoders_[kind] = {needs, std::move(decoder)}; }
   void setWriteAck(uint8_t kind, Handler ack) { writeAcks_[kind] = std::move(ack); }
   void setStep(uint8_t mode, Step step) { steps_[mode] = std::move(step); }
   // A sequence that handles its own failed exchanges (the search, a
@@ -110,7 +122,7 @@ public:
   void setReplyInterceptor(std::function<bool()> take) { interceptor_ = std::move(take); }
 
   // Scheduler
-  int BeginCommand(Handler self);
+  int BeginCommand(Handler self, bool behindAnyReply = false);
   void Timer_ProgrammTimer();
   void startSequence(uint8_t mode, int firstStepMs);
   void TeTabSheet3Hide();
@@ -136,7 +148,7 @@ private:
   std::unique_ptr<Timer> timerRx_;
   std::unique_ptr<Timer> timerProgramm_;
   std::unique_ptr<Timer> timerWait_;
-  std::map<uint8_t, Decoder> readDecoders_;
+  std::map<uint8_t, ReadDecoder> readDecoders_;
   std::map<uint8_t, Handler> writeAcks_;
   std::map<uint8_t, Step> steps_;
   std::map<uint8_t, std::function<void(Failure)>> failureHandlers_;

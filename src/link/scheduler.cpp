@@ -4,17 +4,18 @@
 
 namespace tavir {
 
-int ModbusLink::BeginCommand(Handler self) {
-  if (s_.LinkMode != lmIdle) {
+int ModbusLink::BeginCommand(Handler self, bool behindAnyReply) {
+  const bool sequence = s_.LinkMode != lmIdle;
+  if (sequence) {
     timerProgramm_->setEnabled(false);
     timerProgramm_->setInterval(20);
-    if (timerRx_->enabled()) {
-      // Park the click; the end of the awaited transaction replays it
-      // (a search started in between may make it return before the gate).
-      ParkOnTimer(*timerWait_, std::move(self));
-      s_.CommandDeferred = 1;
-      return 1;
-    }
+  }
+  if ((sequence || behindAnyReply) && timerRx_->enabled()) {
+    // Park the click; the end of the awaited transaction replays it
+    // (a search started in between may make it return before the gate).
+    ParkOnTimer(*timerWait_, std::move(self));
+    s_.CommandDeferred = 1;
+    return 1;
   }
   timerWait_->setEnabled(false);
   s_.CommandDeferred = 0;
@@ -25,7 +26,7 @@ int ModbusLink::BeginCommand(Handler self) {
 bool ModbusLink::enter(Handler self, int tests) {
   if ((tests & kNotDuringSearch) && s_.LinkMode == lmSearch) return false;
   if ((tests & kNotWhileLoading) && s_.ParamsLoading == 1) return false;
-  return BeginCommand(std::move(self)) == 0;
+  return BeginCommand(std::move(self), (tests & kBehindAnyReply) != 0) == 0;
 }
 
 bool ModbusLink::command(Handler self, const Request& request, int tests) {
@@ -117,7 +118,9 @@ void ModbusLink::TeTabSheet3Show() {
   if (s_.SavedLinkMode != lmIdle) {
     s_.LinkMode = s_.SavedLinkMode;
     timerProgramm_->setInterval(20);
-    timerProgramm_->setEnabled(true);
+    // A reply still awaited (the read of the page just left) is handled
+    // first: the end of its transaction runs the step.
+    timerProgramm_->setEnabled(!timerRx_->enabled());
   }
   s_.SavedLinkMode = lmIdle;
 }

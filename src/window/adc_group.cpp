@@ -60,32 +60,49 @@ AdcGroup::AdcGroup(TForm1& form, QWidget* page, const Layout& layout, SetpointsG
   }
 
   ModbusLink& link = form_.link();
-  const auto toField = [this] { return setpoints_.DecodeValueToSetpoint(); };
   for (int n = 0; n < kLoops; ++n) {
-    // The reading's kind goes out with its own request: a reply still awaited
-    // when the button is pressed is decoded as what it answers.
+    // The reading's kind goes out with its own request.
     const Request adc = Request::read({static_cast<uint16_t>(reg::kAdcLoop1 + n), 1},
                                       static_cast<uint8_t>(rkAdcLoop1 + n));
-    link.setStep(static_cast<uint8_t>(lmAdcLoop1 + n),
-                 {[adc]() -> std::optional<Request> { return adc; }, lmResistance});
-    link.setReadDecoder(static_cast<uint8_t>(rkAdcLoop1 + n), toField);
+    const auto step = [this, adc]() -> std::optional<Request> {
+      loopReading_.reset();
+      return adc;
+    };
+    link.setStep(static_cast<uint8_t>(lmAdcLoop1 + n), {step, lmResistance});
+    link.setReadDecoder(static_cast<uint8_t>(rkAdcLoop1 + n), 1, [this] {
+      const uint8_t kind = setpoints_.DecodeValueToSetpoint();
+      loopReading_ = setpoints_.TeSpinEdit3->value(); // as the field shows it
+      return kind;
+    });
   }
   link.setStep(lmResistance, {[]() -> std::optional<Request> { return Request::read(reg::kProbe, rkResistance); },
                               lmIdle});
-  link.setReadDecoder(rkAdcSupply, toField);
-  link.setReadDecoder(rkResistance, [this] { return DecodeLoopResistance(); });
+  link.setReadDecoder(rkAdcSupply, 1, [this] { return setpoints_.DecodeValueToSetpoint(); });
+  link.setReadDecoder(rkResistance, 1, [this] { return DecodeLoopResistance(); });
 }
 
 AdcGroup::~AdcGroup() = default;
 
+// A reading never goes out while a reply is awaited, a one-shot's included:
+// the press waits behind it, so that reply is decoded as what it answers and
+// not as this reading. No test of the search: a loop reading replaces it.
 void AdcGroup::loopClick(int loop) {
-  form_.link().startSequence(static_cast<uint8_t>(lmAdcLoop1 + loop - 1), kFirstStepMs);
+  ModbusLink& link = form_.link();
+  if (!link.enter([this, loop] { loopClick(loop); }, ModbusLink::kBehindAnyReply)) return;
+  link.startSequence(static_cast<uint8_t>(lmAdcLoop1 + loop - 1), kFirstStepMs);
 }
 
-void AdcGroup::BUTT_K5Click() { form_.link().send(Request::read({reg::kAdcBattery, 1}, rkAdcSupply)); }
+void AdcGroup::BUTT_K5Click() {
+  form_.link().command([this] { BUTT_K5Click(); }, Request::read({reg::kAdcBattery, 1}, rkAdcSupply),
+                       ModbusLink::kBehindAnyReply);
+}
 
 uint8_t AdcGroup::DecodeLoopResistance() {
-  const auto line = resistanceLine(setpoints_.TeSpinEdit3->value(), form_.state().replyRegister(reg::kDeviceType));
+  // The loop's own reading: a supply or setpoint read let in between the two
+  // steps may have put its value into the field since. Without one (the
+  // loop's read failed), the value the field holds.
+  const double adc = loopReading_ ? *loopReading_ : setpoints_.TeSpinEdit3->value();
+  const auto line = resistanceLine(adc, form_.state().replyRegister(reg::kDeviceType));
   if (!line) {
     form_.log().add(text::kBadDeviceId);
     return rkFailed;

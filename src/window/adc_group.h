@@ -1,12 +1,14 @@
 // The ADC readings of the special page, shared with edition V1.03's
 // calibration page: one button per loop, each reading the loop's raw ADC
 // value into the setpoint field and then the panel variant for the loop
-// resistance line, and one button for the supply control channel.
+// resistance line, and one button for the supply control channel. A press
+// while any reply is awaited waits behind it, as a command does.
 #pragma once
 #include <QRect>
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QGroupBox;
 class QObject;
@@ -35,7 +37,8 @@ public:
   void loopClick(int loop);
   void BUTT_K5Click();
   // Decoder of the variant read that closes a loop reading: logs the loop
-  // resistance, or rejects a variant it has no scale for.
+  // resistance from that loop's reading, or rejects a variant it has no
+  // scale for.
   uint8_t DecodeLoopResistance();
 
   QGroupBox* TeGroupBox11 = nullptr;
@@ -45,6 +48,8 @@ private:
   TForm1& form_;
   SetpointsGroup& setpoints_;
   std::unique_ptr<QObject> context_;
+  // The reading of the loop whose sequence runs, once its reply came.
+  std::optional<int> loopReading_;
 };
 
 } // namespace tavir

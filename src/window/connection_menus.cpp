@@ -49,7 +49,7 @@ ConnectionMenus::ConnectionMenus(TForm1& form)
   comportsFolder = QDir::currentPath();
   buildGroup();
   connectMenus();
-  form_.link().setReadDecoder(rkSearchProbe, [this] { return DecodeSearchHit(); });
+  form_.link().setReadDecoder(rkSearchProbe, reg::kProbe.count, [this] { return DecodeSearchHit(); });
 }
 
 ConnectionMenus::~ConnectionMenus() = default;

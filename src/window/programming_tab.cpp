@@ -49,7 +49,7 @@ ProgrammingTab::ProgrammingTab(TForm1& form, const prog::Variant& variant)
     : form_(form), variant_(variant), context_(std::make_unique<QObject>()) {
   buildPage();
   form_.setPageShown(form_.TeTabSheet2, [this] { TeTabSheet2Show(); });
-  form_.link().setReadDecoder(rkParameters, [this] { return DecodeParameterBlock(); });
+  form_.link().setReadDecoder(rkParameters, reg::kParameterBlock.count, [this] { return DecodeParameterBlock(); });
 }
 
 ProgrammingTab::~ProgrammingTab() { form_.setPageShown(form_.TeTabSheet2, nullptr); }
@@ -161,14 +161,18 @@ void ProgrammingTab::buildRow(const prog::OptionRow& row, QGroupBox* box) {
   }
 }
 
-void ProgrammingTab::TeTabSheet2Show() { readParameterBlock([this] { TeTabSheet2Show(); }); }
+// Shown while a reply is awaited (the poll of the status page this page
+// suspends, say), the page reads once that reply has been handled: sent at
+// once, its read would take the rest of that reply for its own.
+void ProgrammingTab::TeTabSheet2Show() {
+  readParameterBlock([this] { TeTabSheet2Show(); }, ModbusLink::kBehindAnyReply);
+}
 
-void ProgrammingTab::BUTT_A2Click() { readParameterBlock([this] { BUTT_A2Click(); }); }
+void ProgrammingTab::BUTT_A2Click() { readParameterBlock([this] { BUTT_A2Click(); }, ModbusLink::kNoTest); }
 
-void ProgrammingTab::readParameterBlock(std::function<void()> self) {
+void ProgrammingTab::readParameterBlock(std::function<void()> self, int tests) {
   // No search or ParamsLoading test: a second press replaces a read still awaited.
-  form_.link().command(std::move(self), Request::read(reg::kParameterBlock, rkParameters, true),
-                       ModbusLink::kNoTest);
+  form_.link().command(std::move(self), Request::read(reg::kParameterBlock, rkParameters, true), tests);
 }
 
 void ProgrammingTab::BUTT_A3Click() {
@@ -237,11 +241,8 @@ void ProgrammingTab::checkOption(Register& r, QAbstractButton* button) {
 }
 
 uint8_t ProgrammingTab::DecodeParameterBlock() {
+  // Reached only with the whole block: the link refuses a shorter one.
   const auto& s = form_.state();
-  if (s.replyByteCount() != reg::kParameterBlock.byteCount()) {
-    form_.log().add(text::kBadLength);
-    return rkFailed;
-  }
   if (!reg::isKnownDeviceType(s.replyRegister(reg::kDeviceType))) {
     form_.log().add(text::kBadDeviceId);
     return rkFailed;

@@ -52,7 +52,7 @@ private:
 
   void buildPage();
   void buildRow(const prog::OptionRow& row, QGroupBox* box);
-  void readParameterBlock(std::function<void()> self);
+  void readParameterBlock(std::function<void()> self, int tests);
   void optionClick(OptionControl& c, bool fromControl);
   void dropClick(OptionControl& c, bool fromControl);
   void show(Register& r, uint16_t value);

@@ -71,7 +71,7 @@ SetpointsGroup::SetpointsGroup(TForm1& form, QWidget* page) : form_(form), conte
   QObject::connect(BUTT_K6, &QPushButton::clicked, context_.get(), [this] { BUTT_K6Click(); });
   QObject::connect(BUTT_K7, &QPushButton::clicked, context_.get(), [this] { BUTT_K7Click(); });
 
-  form_.link().setReadDecoder(rkSetpoint, [this] { return DecodeValueToSetpoint(); });
+  form_.link().setReadDecoder(rkSetpoint, 1, [this] { return DecodeValueToSetpoint(); });
 }
 
 SetpointsGroup::~SetpointsGroup() = default;

@@ -57,7 +57,8 @@ QCheckBox* makeCheck(QWidget* parent, const QString& name, const QString& captio
 StatusTab::StatusTab(TForm1& form) : form_(form) {
   buildGroup();
   buildGrids();
-  form_.link().setReadDecoder(rkStatus, [this] { return DecodeStatus(form_.state(), *this, form_.log()); });
+  form_.link().setReadDecoder(rkStatus, reg::kStatusBlock.count,
+                              [this] { return DecodeStatus(form_.state(), *this, form_.log()); });
 }
 
 StatusTab::~StatusTab() = default;
