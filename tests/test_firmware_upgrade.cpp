@@ -253,6 +253,86 @@ TEST(FirmwareUpgradeAcknowledgement, OnlySevenA5TakesAFrame) {
   }
 }
 
+// The boot loader answers each frame no sooner than frame and answer take on
+// its 19200-baud line (flash page: 270 ms, EEPROM page: 11 ms, end frame:
+// 6 ms), and its acknowledgement names no page.
+TEST(FirmwareUpgradeAcknowledgement, ALateOneIsNeverTakenForALaterPage) {
+  // Page 5 goes unanswered in its wait and is sent again 1020 ms later; its
+  // first acknowledgement comes late all the same, and page 6 is lost.
+  struct Case {
+    const char* what;
+    int lateMs;
+  } cases[] = {
+      {"while page 5 is on the line again", 900}, // 1170 ms after the first page 5
+      {"while page 6 is on the line", 1150},      // 1420 ms, page 6 went out at 1295
+  };
+  FirmwareFile file(FirmwareFile::kMinSize);
+  const QList<QByteArray> frames = file.framesAsSent();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    UpgradeRig rig;
+    rig.sim.bootloader.lateAnswers[5] = c.lateMs;
+    rig.sim.bootloader.silentFrames = {7};
+    rig.start(file);
+    rig.runToEnd();
+
+    ASSERT_EQ(rig.port.written.size(), 124);
+    EXPECT_GE(rig.port.writtenAtMs[1] - rig.port.writtenAtMs[0], 270) << "paced as on the line";
+    EXPECT_EQ(hex(rig.port.written[6]), hex(frames[5])) << "page 5 again";
+    EXPECT_EQ(rig.port.writtenAtMs[7] - rig.port.writtenAtMs[6], 275) << "page 6 only on the resend's own answer";
+    EXPECT_EQ(hex(rig.port.written[7]), hex(frames[6]));
+    EXPECT_EQ(hex(rig.port.written[8]), hex(frames[6])) << "page 6 again, after its wait";
+    EXPECT_EQ(rig.panelAtWrite[8], "UPGRADE PROCESS : ОШИБКИ -> 01");
+    for (int i = 9; i < 124; ++i) ASSERT_EQ(hex(rig.port.written[i]), hex(frames[i - 2])) << "frame " << i;
+    EXPECT_TRUE(rig.sim.bootloader.complete);
+    EXPECT_EQ(rig.sim.bootloader.refused, QStringList());
+    EXPECT_EQ(rig.sim.bootloader.flash, file.flash());
+    EXPECT_EQ(rig.log(), QStringList({kHeader, "   : OK."}));
+    expectTransferLeft(rig);
+  }
+}
+
+TEST(FirmwareUpgradeAcknowledgement, AStrayByteAfterOneCostsNoFailure) {
+  struct Case {
+    const char* what;
+    int step;
+    int afterMs;
+  } cases[] = {
+      {"with a flash page's answer", 10, 0},
+      {"once the next flash page is on its way", 10, 8},
+      {"once the first EEPROM page is on its way", 119, 7},
+      {"once the end frame is on its way", 123, 6},
+  };
+  FirmwareFile file(FirmwareFile::kMinSize + 33);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    UpgradeRig rig;
+    rig.sim.bootloader.noiseAfterAnswer[c.step] = {c.afterMs, QByteArray(1, '\x07')};
+    rig.start(file);
+    rig.runToEnd();
+    EXPECT_EQ(rig.port.written, file.framesAsSent()) << "each frame once";
+    for (const QString& panel : rig.panelAtWrite) ASSERT_FALSE(panel.startsWith("UPGRADE PROCESS")) << "no failure";
+    EXPECT_TRUE(rig.sim.bootloader.complete);
+    EXPECT_EQ(rig.sim.bootloader.eeprom, file.eepromAsSent());
+    EXPECT_EQ(rig.log(), QStringList({kHeader, "   : OK."}));
+  }
+}
+
+TEST(FirmwareUpgradeAcknowledgement, OneFasterThanTheLineAnswersNoFrameOfOurs) {
+  // A loader that seems to answer a 515-byte page within 2 ms answers
+  // something sent before it.
+  UpgradeRig rig;
+  rig.sim.bootloader.lineBaud = 0;
+  FirmwareFile file(FirmwareFile::kMinSize);
+  rig.start(file);
+  rig.runToEnd();
+  EXPECT_EQ(rig.port.written.size(), 6) << "page 0 six times";
+  EXPECT_EQ(rig.log(), QStringList({kHeader, "   : ERROR: Нет ответа от прибора.",
+                                    "   : ? -> Перезапустить прибор в режиме загрузчика;",
+                                    "   :   -> Проверить настройки COM порта;"}));
+  expectTransferLeft(rig);
+}
+
 TEST(FirmwareUpgradeRetries, AFailedStepSendsItsOwnFrameAgainAfterItsWait) {
   // 33 EEPROM bytes: steps 120..122 EEPROM pages 0..2, 123 page 127, 124 the end frame.
   struct Case {
