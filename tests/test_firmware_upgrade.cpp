@@ -15,6 +15,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tavir;
 using namespace tavir::test;
@@ -24,6 +26,7 @@ namespace {
 const QString kDownload = QStringLiteral("   : download firmware...");
 const QString kHeader = QStringLiteral("   : firmware upgrade...");
 const QString kBadSize = QStringLiteral("   : ОШИБКА: НЕВЕРНЫЙ РАЗМЕР ФАЙЛА.");
+const QString kDamaged = QStringLiteral("   : ОШИБКА: ФАЙЛ ПОВРЕЖДЕН (НЕВЕРНАЯ CRC).");
 const QStringList kStartLog = {QStringLiteral("TX :"), QStringLiteral("RX :")};
 const int kFull = FirmwareFile::kMinSize + 2048;
 
@@ -224,6 +227,73 @@ TEST(FirmwareUpgradeFile, UnreadableFileIsReportedWithTheSystemsMessage) {
     EXPECT_EQ(rig.port.openCount, 0);
     EXPECT_EQ(rig.port.baudRate(), 9600);
     EXPECT_EQ(rig.statusPanel(2), "DEVICE : A = 247; Baud = 9600");
+    EXPECT_TRUE(rig.transferLooksIdle());
+  }
+}
+
+TEST(FirmwareUpgradeFile, AnImageThatDoesNotMatchItsCrcIsNeverSent) {
+  struct Case {
+    const char* what;
+    qsizetype at;
+    QByteArray with;
+  } cases[] = {
+      {"one flash byte changed", 12345, QByteArray(1, '\x5A')},
+      {"cut and padded out with erased memory", 61440 - 700, QByteArray(700, '\xFF')},
+      {"the CRC's high byte changed", 61441, QByteArray(1, '\x00')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    UpgradeRig rig;
+    FirmwareFile file(FirmwareFile::kMinSize + 33);
+    ASSERT_NE(file.bytes.mid(c.at, c.with.size()), c.with);
+    file.spoil(c.at, c.with);
+    rig.start(file);
+    rig.advance(3000);
+    EXPECT_EQ(rig.log(), QStringList({kDownload, kDamaged}));
+    EXPECT_EQ(rig.form.log().color(), LogColor::Blue);
+    EXPECT_TRUE(rig.port.written.isEmpty());
+    EXPECT_EQ(rig.port.openCount, 0);
+    EXPECT_EQ(rig.port.baudRate(), 9600);
+    EXPECT_EQ(rig.statusPanel(2), "DEVICE : A = 247; Baud = 9600");
+    EXPECT_TRUE(rig.transferLooksIdle());
+  }
+}
+
+TEST(FirmwareUpgradeFile, OnlyARegularFileIsReadAndNoFurtherThanTheLargestImage) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString fifo = folder.filePath("fifo.hex");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString linkToDevice = folder.filePath("zero.hex");
+  ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(linkToDevice).constData()), 0);
+  const QString huge = folder.filePath("huge.hex"); // 1 GiB, sparse: reading it whole would show
+  {
+    QFile f(huge);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(qint64(1) << 30));
+  }
+  const QStringList notRegular = {"   : ERROR - not a regular file."};
+  struct Case {
+    const char* what;
+    QString path;
+    QStringList log;
+  } cases[] = {
+      {"a FIFO nobody writes", fifo, notRegular},
+      {"a device without end", QStringLiteral("/dev/zero"), notRegular},
+      {"a link to a device", linkToDevice, notRegular},
+      {"a folder", folder.path(), notRegular},
+      {"far more than the largest image", huge, {kDownload, kBadSize}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    UpgradeRig rig;
+    rig.openDialog.answer = c.path;
+    rig.click("CustomItem13");
+    rig.advance(3000);
+    EXPECT_EQ(rig.log(), c.log);
+    EXPECT_TRUE(rig.port.written.isEmpty());
+    EXPECT_EQ(rig.port.openCount, 0);
+    EXPECT_EQ(rig.port.baudRate(), 9600);
     EXPECT_TRUE(rig.transferLooksIdle());
   }
 }
