@@ -56,8 +56,8 @@ int main(int argc, char** argv) {
 
   SimPanel sim;
   sim.inBootloader = true;
+  sim.bootloader.lineBaud = kLineSpeed;
   PtyPanel pty(sim);
-  pty.lineBaud = kLineSpeed;
   QString error;
   if (!pty.open(&error)) {
     std::fprintf(stderr, "pseudo-terminal: %s\n", qPrintable(error));

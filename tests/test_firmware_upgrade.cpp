@@ -15,6 +15,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tavir;
 using namespace tavir::test;
@@ -24,6 +26,7 @@ namespace {
 const QString kDownload = QStringLiteral("   : download firmware...");
 const QString kHeader = QStringLiteral("   : firmware upgrade...");
 const QString kBadSize = QStringLiteral("   : ОШИБКА: НЕВЕРНЫЙ РАЗМЕР ФАЙЛА.");
+const QString kDamaged = QStringLiteral("   : ОШИБКА: ФАЙЛ ПОВРЕЖДЕН (НЕВЕРНАЯ CRC).");
 const QStringList kStartLog = {QStringLiteral("TX :"), QStringLiteral("RX :")};
 const int kFull = FirmwareFile::kMinSize + 2048;
 
@@ -228,6 +231,73 @@ TEST(FirmwareUpgradeFile, UnreadableFileIsReportedWithTheSystemsMessage) {
   }
 }
 
+TEST(FirmwareUpgradeFile, AnImageThatDoesNotMatchItsCrcIsNeverSent) {
+  struct Case {
+    const char* what;
+    qsizetype at;
+    QByteArray with;
+  } cases[] = {
+      {"one flash byte changed", 12345, QByteArray(1, '\x5A')},
+      {"cut and padded out with erased memory", 61440 - 700, QByteArray(700, '\xFF')},
+      {"the CRC's high byte changed", 61441, QByteArray(1, '\x00')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    UpgradeRig rig;
+    FirmwareFile file(FirmwareFile::kMinSize + 33);
+    ASSERT_NE(file.bytes.mid(c.at, c.with.size()), c.with);
+    file.spoil(c.at, c.with);
+    rig.start(file);
+    rig.advance(3000);
+    EXPECT_EQ(rig.log(), QStringList({kDownload, kDamaged}));
+    EXPECT_EQ(rig.form.log().color(), LogColor::Blue);
+    EXPECT_TRUE(rig.port.written.isEmpty());
+    EXPECT_EQ(rig.port.openCount, 0);
+    EXPECT_EQ(rig.port.baudRate(), 9600);
+    EXPECT_EQ(rig.statusPanel(2), "DEVICE : A = 247; Baud = 9600");
+    EXPECT_TRUE(rig.transferLooksIdle());
+  }
+}
+
+TEST(FirmwareUpgradeFile, OnlyARegularFileIsReadAndNoFurtherThanTheLargestImage) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString fifo = folder.filePath("fifo.hex");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString linkToDevice = folder.filePath("zero.hex");
+  ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(linkToDevice).constData()), 0);
+  const QString huge = folder.filePath("huge.hex"); // 1 GiB, sparse: reading it whole would show
+  {
+    QFile f(huge);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(qint64(1) << 30));
+  }
+  const QStringList notRegular = {"   : ERROR - not a regular file."};
+  struct Case {
+    const char* what;
+    QString path;
+    QStringList log;
+  } cases[] = {
+      {"a FIFO nobody writes", fifo, notRegular},
+      {"a device without end", QStringLiteral("/dev/zero"), notRegular},
+      {"a link to a device", linkToDevice, notRegular},
+      {"a folder", folder.path(), notRegular},
+      {"far more than the largest image", huge, {kDownload, kBadSize}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    UpgradeRig rig;
+    rig.openDialog.answer = c.path;
+    rig.click("CustomItem13");
+    rig.advance(3000);
+    EXPECT_EQ(rig.log(), c.log);
+    EXPECT_TRUE(rig.port.written.isEmpty());
+    EXPECT_EQ(rig.port.openCount, 0);
+    EXPECT_EQ(rig.port.baudRate(), 9600);
+    EXPECT_TRUE(rig.transferLooksIdle());
+  }
+}
+
 TEST(FirmwareUpgradeAcknowledgement, OnlySevenA5TakesAFrame) {
   struct Case {
     const char* what;
@@ -251,6 +321,86 @@ TEST(FirmwareUpgradeAcknowledgement, OnlySevenA5TakesAFrame) {
     EXPECT_EQ(rig.sim.bootloader.flash, file.flash());
     EXPECT_EQ(rig.log(), QStringList({kHeader, "   : OK."}));
   }
+}
+
+// The boot loader answers each frame no sooner than frame and answer take on
+// its 19200-baud line (flash page: 270 ms, EEPROM page: 11 ms, end frame:
+// 6 ms), and its acknowledgement names no page.
+TEST(FirmwareUpgradeAcknowledgement, ALateOneIsNeverTakenForALaterPage) {
+  // Page 5 goes unanswered in its wait and is sent again 1020 ms later; its
+  // first acknowledgement comes late all the same, and page 6 is lost.
+  struct Case {
+    const char* what;
+    int lateMs;
+  } cases[] = {
+      {"while page 5 is on the line again", 900}, // 1170 ms after the first page 5
+      {"while page 6 is on the line", 1150},      // 1420 ms, page 6 went out at 1295
+  };
+  FirmwareFile file(FirmwareFile::kMinSize);
+  const QList<QByteArray> frames = file.framesAsSent();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    UpgradeRig rig;
+    rig.sim.bootloader.lateAnswers[5] = c.lateMs;
+    rig.sim.bootloader.silentFrames = {7};
+    rig.start(file);
+    rig.runToEnd();
+
+    ASSERT_EQ(rig.port.written.size(), 124);
+    EXPECT_GE(rig.port.writtenAtMs[1] - rig.port.writtenAtMs[0], 270) << "paced as on the line";
+    EXPECT_EQ(hex(rig.port.written[6]), hex(frames[5])) << "page 5 again";
+    EXPECT_EQ(rig.port.writtenAtMs[7] - rig.port.writtenAtMs[6], 275) << "page 6 only on the resend's own answer";
+    EXPECT_EQ(hex(rig.port.written[7]), hex(frames[6]));
+    EXPECT_EQ(hex(rig.port.written[8]), hex(frames[6])) << "page 6 again, after its wait";
+    EXPECT_EQ(rig.panelAtWrite[8], "UPGRADE PROCESS : ОШИБКИ -> 01");
+    for (int i = 9; i < 124; ++i) ASSERT_EQ(hex(rig.port.written[i]), hex(frames[i - 2])) << "frame " << i;
+    EXPECT_TRUE(rig.sim.bootloader.complete);
+    EXPECT_EQ(rig.sim.bootloader.refused, QStringList());
+    EXPECT_EQ(rig.sim.bootloader.flash, file.flash());
+    EXPECT_EQ(rig.log(), QStringList({kHeader, "   : OK."}));
+    expectTransferLeft(rig);
+  }
+}
+
+TEST(FirmwareUpgradeAcknowledgement, AStrayByteAfterOneCostsNoFailure) {
+  struct Case {
+    const char* what;
+    int step;
+    int afterMs;
+  } cases[] = {
+      {"with a flash page's answer", 10, 0},
+      {"once the next flash page is on its way", 10, 8},
+      {"once the first EEPROM page is on its way", 119, 7},
+      {"once the end frame is on its way", 123, 6},
+  };
+  FirmwareFile file(FirmwareFile::kMinSize + 33);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    UpgradeRig rig;
+    rig.sim.bootloader.noiseAfterAnswer[c.step] = {c.afterMs, QByteArray(1, '\x07')};
+    rig.start(file);
+    rig.runToEnd();
+    EXPECT_EQ(rig.port.written, file.framesAsSent()) << "each frame once";
+    for (const QString& panel : rig.panelAtWrite) ASSERT_FALSE(panel.startsWith("UPGRADE PROCESS")) << "no failure";
+    EXPECT_TRUE(rig.sim.bootloader.complete);
+    EXPECT_EQ(rig.sim.bootloader.eeprom, file.eepromAsSent());
+    EXPECT_EQ(rig.log(), QStringList({kHeader, "   : OK."}));
+  }
+}
+
+TEST(FirmwareUpgradeAcknowledgement, OneFasterThanTheLineAnswersNoFrameOfOurs) {
+  // A loader that seems to answer a 515-byte page within 2 ms answers
+  // something sent before it.
+  UpgradeRig rig;
+  rig.sim.bootloader.lineBaud = 0;
+  FirmwareFile file(FirmwareFile::kMinSize);
+  rig.start(file);
+  rig.runToEnd();
+  EXPECT_EQ(rig.port.written.size(), 6) << "page 0 six times";
+  EXPECT_EQ(rig.log(), QStringList({kHeader, "   : ERROR: Нет ответа от прибора.",
+                                    "   : ? -> Перезапустить прибор в режиме загрузчика;",
+                                    "   :   -> Проверить настройки COM порта;"}));
+  expectTransferLeft(rig);
 }
 
 TEST(FirmwareUpgradeRetries, AFailedStepSendsItsOwnFrameAgainAfterItsWait) {

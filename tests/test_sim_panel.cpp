@@ -676,7 +676,7 @@ TEST(PtyPanel, BootLoaderFramesEndWhereTheLineFallsSilentAndCanBePaced) {
   EXPECT_EQ(show(got), kAck);
   for (int p = 1; p < 120; ++p) ASSERT_TRUE(panel.bootloader.respond(flashPage(p)) == hex(kAck));
 
-  pty.lineBaud = 1200; // 19 bytes and the 2 of the answer: 175 ms
+  panel.bootloader.lineBaud = 1200; // 19 bytes and the 2 of the answer: 175 ms
   got.clear();
   const QByteArray e = eepromPage(3);
   QElapsedTimer sent;

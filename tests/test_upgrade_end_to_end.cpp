@@ -23,7 +23,7 @@ TEST(UpgradeEndToEnd, AFullImageReachesTheBootLoaderByteForByte) {
   w.openDialog.answer = file.path;
 
   w.form.findChild<QAction*>("CustomItem13")->trigger();
-  ASSERT_TRUE(w.waitFor([&] { return w.form.state().LinkMode == lmIdle; }, 60000)) << sim.bootloader.framesHeard;
+  ASSERT_TRUE(w.waitFor([&] { return w.form.state().LinkMode == lmIdle; }, 120000)) << sim.bootloader.framesHeard;
   EXPECT_EQ(w.log(), QStringList({"   : firmware upgrade...", "   : OK."}));
   EXPECT_TRUE(sim.bootloader.complete);
   EXPECT_EQ(sim.bootloader.refused, QStringList());

@@ -38,6 +38,8 @@ inline const QString kUpgradeDialogFileName = QStringLiteral(" -> ВЫБЕРИТ
 inline const QString kUpgradeDialogFilter = QStringLiteral("hex файлы|*.hex");
 inline const QString kUpgradeDownload = QStringLiteral("   : download firmware...");
 inline const QString kUpgradeBadFileSize = QStringLiteral("   : ОШИБКА: НЕВЕРНЫЙ РАЗМЕР ФАЙЛА.");
+// the flash bytes do not match the file's CRC
+inline const QString kUpgradeDamagedFile = QStringLiteral("   : ОШИБКА: ФАЙЛ ПОВРЕЖДЕН (НЕВЕРНАЯ CRC).");
 // followed by the system's message and kUpgradeFileErrorEnd
 inline const QString kUpgradeFileError = QStringLiteral("   : ERROR - ");
 inline const QString kUpgradeFileErrorEnd = QStringLiteral(".");

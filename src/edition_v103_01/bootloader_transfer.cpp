@@ -34,7 +34,15 @@ void BootloaderTransfer::start(std::unique_ptr<FirmwareImage> image) {
 
 bool BootloaderTransfer::sendBootFrame(const uint8_t* frame, int size, int waitMs) {
   s_.RxCount = 0;
+  // The acknowledgement names no page: whatever came in before this frame
+  // goes out answers an earlier one (a late acknowledgement, a stray byte).
+  SerialPort& port = link_.ComPort1();
+  port.discardInput();
   if (link_.sendFrame(frame, size, bootloader::kAckSize, waitMs, ModbusLink::FrameLog::Quiet)) {
+    // Nor can this frame's own acknowledgement come before the frame has
+    // crossed the line: what comes sooner is dropped as it comes, and the
+    // wait goes on.
+    port.discardInput(port.lastWriteAtMs() + port.lineTimeMs(size));
     s_.RequestKind = rkBootloader;
     return true;
   }

@@ -4,6 +4,9 @@
 // step that fails is counted and sent again by the step machine; six in a
 // row end the transfer. The port stays open at the boot loader's speed from
 // the first frame to the last, and the PC's own speed comes back afterwards.
+// An acknowledgement names no page, so only one that can answer the frame
+// just sent is taken: what came in before the frame went out, or sooner
+// than the frame takes on the line, answers an earlier frame.
 // It knows no widget: the window shows it through TransferEvents.
 #pragma once
 #include "edition_v103_01/firmware_image.h"

@@ -1,6 +1,7 @@
 // The firmware image file and the images the boot loader is sent. The file
 // holds raw bytes despite its "*.hex" name: the 61440 flash bytes, their
-// CRC-16 (low byte first), then up to 2048 EEPROM bytes.
+// CRC-16 (low byte first), then up to 2048 EEPROM bytes. The CRC is checked
+// when the file is read and goes to the panel with the image.
 #pragma once
 #include <QString>
 
@@ -33,13 +34,14 @@ struct FirmwareImage {
 
 enum class ImageLoad {
   Loaded,
-  CannotRead, // the file could not be opened or read; the system says why
+  CannotRead, // the file could not be opened or read, or is no regular file; error says why
   WrongSize,  // too short for the flash image and its CRC, or more EEPROM than the panel has
+  Damaged,    // the flash bytes do not match the CRC the file carries
 };
 
 struct ImageLoadResult {
   ImageLoad outcome;
-  QString error; // the system's message, for CannotRead
+  QString error; // for CannotRead: the system's message, or that it is no regular file
 };
 
 // Reads the image file into image. On anything but Loaded the image is left

@@ -52,10 +52,11 @@ void FirmwareUpgrade::CustomItem13Click() {
     TeMemo2->hide();
     return;
   case ImageLoad::WrongSize:
+  case ImageLoad::Damaged:
     log.clear();
     log.setColor(LogColor::Blue);
     log.add(text::kUpgradeDownload);
-    log.add(text::kUpgradeBadFileSize);
+    log.add(loaded.outcome == ImageLoad::Damaged ? text::kUpgradeDamagedFile : text::kUpgradeBadFileSize);
     return;
   case ImageLoad::Loaded:
     transfer_.start(std::move(image));

@@ -49,4 +49,10 @@ bool QtSerialPort::doWrite(const QByteArray& bytes, QString* error) {
 
 void QtSerialPort::doSetBaudRate(int baud) { port_->setBaudRate(baud); }
 
+void QtSerialPort::doDiscardInput() {
+  // Bytes already in Qt's buffer or the driver's would otherwise come up
+  // with the next readyRead, as if they had just arrived.
+  port_->clear(QSerialPort::Input);
+}
+
 } // namespace tavir

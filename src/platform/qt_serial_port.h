@@ -18,6 +18,7 @@ protected:
   void doClose() override;
   bool doWrite(const QByteArray& bytes, QString* error) override;
   void doSetBaudRate(int baud) override;
+  void doDiscardInput() override;
 
 private:
   std::unique_ptr<QSerialPort> port_;

@@ -134,11 +134,10 @@ void PtyPanel::gatherBootFrame(const QByteArray& bytes) {
 void PtyPanel::bootFrameEnded() {
   const QByteArray frame = std::exchange(bootFrame_, {});
   QList<ReplyPiece> pieces = panel_.respond(frame);
-  if (lineBaud > 0 && !pieces.isEmpty()) {
+  if (!pieces.isEmpty()) {
     qsizetype replyBytes = 0;
     for (const ReplyPiece& p : pieces) replyBytes += p.bytes.size();
-    const long long onLineMs = ((frame.size() + replyBytes) * 10 * 1000 + lineBaud / 2) / lineBaud;
-    const long long due = onLineMs - bootFrameStart_.elapsed();
+    const long long due = panel_.bootloader.answerDueMs(frame.size(), replyBytes) - bootFrameStart_.elapsed();
     if (due > 0) pieces.first().delayMs += static_cast<int>(due);
   }
   answer(frame, std::move(pieces));

@@ -41,12 +41,10 @@ public:
   std::function<void(const QByteArray& request, const QList<ReplyPiece>& reply)> onExchange;
 
   // Boot-loader frames have no one length: a frame is what came before the
-  // line fell silent for this long.
+  // line fell silent for this long. The loader's answer waits out the time
+  // the frame and the answer take on its line (SimBootloader::lineBaud),
+  // counted from the frame's first byte.
   int bootFrameGapMs = 3;
-  // When set, a boot-loader answer waits out the time its frame and the
-  // answer itself take on a line at this speed (10 bits a byte), counted from
-  // the frame's first byte: the loader as slow as on a real line.
-  int lineBaud = 0;
 
 private:
   void readable();

@@ -20,6 +20,12 @@ QByteArray SimBootloader::respond(const QByteArray& frame) {
   return take(frame) ? kAck : QByteArray();
 }
 
+int SimBootloader::answerDueMs(qsizetype frameBytes, qsizetype answerBytes) const {
+  if (lineBaud <= 0) return 0;
+  const long long bits = (frameBytes + answerBytes) * 10LL;
+  return static_cast<int>((bits * 1000 + lineBaud - 1) / lineBaud);
+}
+
 bool SimBootloader::take(const QByteArray& frame) {
   const auto refuse = [this, &frame](const QString& why) {
     refused << QStringLiteral("frame %1 (%2 bytes): %3").arg(framesHeard - 1).arg(frame.size()).arg(why);

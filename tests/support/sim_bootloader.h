@@ -2,7 +2,7 @@
 // of MODBUS and answers each frame it has taken with 07 A5. It checks every
 // frame's CRC and page number, keeps what it was sent so a test can compare
 // it with the image file, and can be told to drop or answer wrongly chosen
-// frames, as a noisy line or a confused loader would.
+// frames, or answer them late, as a noisy line or a busy loader would.
 //
 // Frames by length: 515 bytes a flash page (512 data bytes, page number,
 // CRC), 19 bytes an EEPROM page (16 data bytes, page number, CRC), 8 bytes
@@ -30,6 +30,18 @@ public:
   // By the number of the frame heard, counted from 0 over everything heard:
   QSet<int> silentFrames;             // dropped unanswered, as if lost on the line
   QMap<int, QByteArray> wrongAnswers; // dropped, and answered with these bytes
+  QMap<int, int> lateAnswers;         // taken, and answered this many ms late
+  struct Noise {
+    int afterMs = 0; // after the answer
+    QByteArray bytes;
+  };
+  QMap<int, Noise> noiseAfterAnswer; // taken, answered, and then these bytes on the line
+
+  // As slow as a real loader on its line: an answer is not on the line before
+  // the frame and the answer itself have crossed it at this speed (ten bits a
+  // byte), counted from the frame's first byte. 0: answers at once.
+  int lineBaud = 19200;
+  int answerDueMs(qsizetype frameBytes, qsizetype answerBytes) const;
 
   // The answer to one frame: the acknowledgement, the wrong answer chosen,
   // or nothing.

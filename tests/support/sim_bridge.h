@@ -20,7 +20,8 @@ public:
   SimBridge& operator=(const SimBridge&) = delete;
 
   // Time for a request to cross the line before the panel starts answering;
-  // added to the first piece of every reply.
+  // added to the first piece of every reply. A boot loader's answer comes
+  // no sooner than its line speed allows (SimBootloader::lineBaud).
   int lineTimeMs = 2;
   // When set, the panel hears only frames sent at its own line speed, as a
   // real panel does (anything else is noise to it).

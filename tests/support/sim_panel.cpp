@@ -127,8 +127,16 @@ QList<ReplyPiece> SimPanel::respond(const QByteArray& req) {
   requests.append(req);
   if (inBootloader) {
     if (fault == Fault::Silent) return {};
+    const int n = bootloader.framesHeard;
     const QByteArray answer = bootloader.respond(req);
-    return answer.isEmpty() ? QList<ReplyPiece>{} : split(answer);
+    if (answer.isEmpty()) return {};
+    QList<ReplyPiece> pieces = split(answer);
+    pieces.first().delayMs += bootloader.lateAnswers.value(n);
+    if (bootloader.noiseAfterAnswer.contains(n)) {
+      const SimBootloader::Noise& noise = bootloader.noiseAfterAnswer[n];
+      pieces.append({noise.afterMs, noise.bytes});
+    }
+    return pieces;
   }
   if (req.size() != requestLength(req) || !crcOk(req)) return {};
   const uint8_t addr = static_cast<uint8_t>(req[0]);

@@ -30,8 +30,18 @@ struct FirmwareFile {
     for (int i = 0; bytes.size() < size; ++i) bytes.append(static_cast<char>(0x80 ^ i * 37));
     bytes.truncate(size);
     path = QDir(dir.path()).filePath(name);
+    save();
+  }
+
+  // The file as a damaged copy holds it: the bytes from at replaced, its CRC
+  // left as it was.
+  void spoil(qsizetype at, const QByteArray& with) {
+    bytes.replace(at, with.size(), with);
+    save();
+  }
+  void save() const {
     QFile f(path);
-    if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
   }
 
   QByteArray flash() const { return bytes.left(kFlash); }

@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
   say(QStringLiteral("port: %1").arg(pty.slavePath()));
   if (!pty.linkPath().isEmpty()) say(QStringLiteral("link: %1").arg(pty.linkPath()));
   if (panel.inBootloader)
-    say(QStringLiteral("boot loader, 19200 baud; Ctrl+C to stop"));
+    say(QStringLiteral("boot loader, 19200 baud, each answer as slow as on that line; Ctrl+C to stop"));
   else
     say(QStringLiteral("address %1, device type %2, 9600 baud; Ctrl+C to stop").arg(address).arg(type));
 
