@@ -504,7 +504,8 @@ TEST(SpecialAdc, TwoPressesWithinOneReplyWaitShowEachReadingForWhatItWasReadFrom
     int field;
     QString resistance; // the line that closes the log, if any
   };
-  const QString r0 = readFrame(0, 1), r101 = readFrame(101, 1), r102 = readFrame(102, 1), r105 = readFrame(105, 1);
+  const QString r0 = readFrame(0, 1), r101 = readFrame(101, 1), r102 = readFrame(102, 1), r105 = readFrame(105, 1),
+                r83 = readFrame(83, 1);
   const Case cases[] = {
       {"BUTT_K1", "BUTT_K2", {r101, r102, r0}, 512, 256, "   : R=1.995кОм"},
       // The supply's reading comes in between the loop's two steps, yet the
@@ -512,6 +513,9 @@ TEST(SpecialAdc, TwoPressesWithinOneReplyWaitShowEachReadingForWhatItWasReadFrom
       {"BUTT_K1", "BUTT_K5", {r101, r105, r0}, 512, 300, "   : R=0.665кОм"},
       {"BUTT_K5", "BUTT_K2", {r105, r102, r0}, 300, 256, "   : R=1.995кОм"},
       {"BUTT_K5", "BUTT_K5", {r105, r105}, 300, 300, QString()},
+      // The setpoint read waits as a reading does.
+      {"BUTT_K1", "BUTT_K6", {r101, r83, r0}, 512, 700, "   : R=0.665кОм"},
+      {"BUTT_K6", "BUTT_K2", {r83, r102, r0}, 700, 256, "   : R=1.995кОм"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.first) + " then " + c.second);
@@ -519,6 +523,7 @@ TEST(SpecialAdc, TwoPressesWithinOneReplyWaitShowEachReadingForWhatItWasReadFrom
     rig.sim.registers[101] = 512;
     rig.sim.registers[102] = 256;
     rig.sim.registers[105] = 300;
+    rig.sim.registers[83] = 700;
     rig.sim.replyDelayMs = 100;
     rig.click(c.first);
     ASSERT_TRUE(rig.advanceUntil([&] { return rig.wire().size() == 1; }));

@@ -473,7 +473,9 @@ TEST(V102KeyInstall, AnInstallThatCannotGoOutLeavesNothingBehind) {
     c.block(rig);
     rig.click("TeButton3");
     EXPECT_EQ(rig.errors.shown.size(), c.errorBoxes);
-    if (c.errorBoxes) EXPECT_TRUE(rig.errors.shown[0].startsWith("masterkey.pending: "));
+    if (c.errorBoxes) {
+      EXPECT_TRUE(rig.errors.shown[0].startsWith("masterkey.pending: "));
+    }
     EXPECT_TRUE(rig.port.written.isEmpty());
     EXPECT_FALSE(rig.awaiting());
     c.unblock(rig);

@@ -124,9 +124,13 @@ void SetpointsGroup::UncheckVariant00Setpoints() { uncheck(RB); }
 
 void SetpointsGroup::UncheckVariant04Setpoints() { uncheck(RC); }
 
+// The setpoint read waits behind a reply still on its way, as the ADC
+// readings do: otherwise a loop's reading would be shown as the setpoint, and
+// the setpoint's reply taken for the loop's next step.
 void SetpointsGroup::BUTT_K6Click() {
   const auto& s = form_.state();
-  form_.link().send(Request::read({s.SetpointRegister, 1}, rkSetpoint));
+  form_.link().command([this] { BUTT_K6Click(); }, Request::read({s.SetpointRegister, 1}, rkSetpoint),
+                       ModbusLink::kBehindAnyReply);
 }
 
 void SetpointsGroup::BUTT_K7Click() {
