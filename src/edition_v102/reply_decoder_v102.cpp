@@ -17,9 +17,9 @@ void ReplyDecoder::add(uint8_t function, int requestKind, int reach, Row row) {
 }
 
 int ReplyDecoder::carried(const ReplyView& reply) {
-  int reach = std::max(0, reply.count - kCrcSize);
-  if (reach > kByteCountAt && reply.bytes[1] == kReadHolding)
-    reach = std::min(reach, kByteCountAt + 1 + reply.bytes[kByteCountAt]);
+  const int reach = std::max(0, reply.count - kCrcSize);
+  // A function-03 reply holds no more than the registers it carries whole.
+  if (reach > kByteCountAt && reply.bytes[1] == kReadHolding) return registers(reply.registersCarried());
   return reach;
 }
 

@@ -52,7 +52,7 @@ SetpointsGroup::SetpointsGroup(TForm1& form, QWidget* page) : form_(form), conte
   TeGroupBox5 = buildGroup(page, "TeGroupBox5", text::kSetpointGroup04, 296, "RC_", RC, true);
   RB[0]->setChecked(true); // matches the register the link starts with
 
-  TeSpinEdit3 = field_ = new SetpointField(page);
+  TeSpinEdit3 = new SetpointField(page);
   TeSpinEdit3->setObjectName(QStringLiteral("TeSpinEdit3"));
   TeSpinEdit3->setGeometry(592, 24, 137, 21);
   TeSpinEdit3->setAlignment(Qt::AlignCenter);
@@ -135,7 +135,7 @@ void SetpointsGroup::BUTT_K6Click() {
 
 void SetpointsGroup::BUTT_K7Click() {
   // An emptied field holds nothing to write.
-  if (field_->emptied()) return;
+  if (TeSpinEdit3->emptied()) return;
   auto& s = form_.state();
   // Register and value go to the step machine together, so a setpoint value
   // can never be written to a register another sequence left there.

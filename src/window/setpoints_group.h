@@ -4,6 +4,8 @@
 // also where the ADC readings land, so a reading can be written back as a
 // setpoint without retyping it.
 #pragma once
+#include "window/setpoint_field.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -13,13 +15,11 @@ class QGroupBox;
 class QObject;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
 class QWidget;
 
 namespace tavir {
 
 class TForm1;
-class SetpointField;
 
 class SetpointsGroup {
 public:
@@ -41,7 +41,7 @@ public:
   QGroupBox* TeGroupBox5 = nullptr; // "  ИСП. 04  "
   std::array<QRadioButton*, kPerGroup> RB{}; // RB_01 .. RB_09
   std::array<QRadioButton*, kPerGroup> RC{}; // RC_01 .. RC_09
-  QSpinBox* TeSpinEdit3 = nullptr;
+  SetpointField* TeSpinEdit3 = nullptr;
   QPushButton* BUTT_K6 = nullptr;
   QPushButton* BUTT_K7 = nullptr;
 
@@ -52,7 +52,6 @@ private:
   static void uncheck(const std::array<QRadioButton*, kPerGroup>& buttons);
 
   TForm1& form_;
-  SetpointField* field_ = nullptr; // TeSpinEdit3
   std::unique_ptr<QObject> context_; // the controls' connections end with the group
 };
 
