@@ -34,3 +34,31 @@ TEST(ProgrammingEndToEnd, ThePanelsBlockOnThePageAndAClickChangesThePanel) {
   ASSERT_TRUE(w.waitForLastLine("   : ОК.", 20000)) << w.log().join('\n').toStdString();
   EXPECT_FALSE(w.port.isOpen());
 }
+
+TEST(ProgrammingEndToEnd, ABoxClickedDuringTheUnlocksWaitAndDisplacedGoesBack) {
+  SimPanel sim;
+  sim.registers[reg::kDeviceType] = reg::kType0001;
+  sim.registers[reg::kSoundOffWhenLocked] = 0;
+  PtyPanel pty(sim);
+  QString error;
+  ASSERT_TRUE(pty.open(&error)) << error.toStdString();
+  RealLineWindow w(pty.slavePath());
+  auto checked = [&](const char* name) { return w.form.findChild<QAbstractButton*>(name)->isChecked(); };
+  w.form.TePageControl1->setCurrentIndex(1);
+  ASSERT_TRUE(w.waitForLastLine("   : ОК.", 20000)) << w.log().join('\n').toStdString();
+
+  sim.replyDelayMs = 300;
+  const auto heard = sim.requests.size();
+  w.click("RB_D1");
+  ASSERT_TRUE(w.waitFor([&] { return sim.requests.size() > heard; }, 20000)); // the unlock
+  // Both within the unlock's 300 ms wait: the box's parked click is displaced
+  // by RB_D2's, whose sequence then replaces RB_D1's.
+  w.click("CB_D1");
+  w.click("RB_D2");
+  ASSERT_TRUE(w.waitFor([&] { return sim.registers[reg::kDeviceType] == reg::kType04; }, 20000));
+  ASSERT_TRUE(w.waitForLastLine("   : ОК.", 20000)) << w.log().join('\n').toStdString();
+  EXPECT_FALSE(checked("CB_D1"));
+  EXPECT_EQ(sim.registers[reg::kSoundOffWhenLocked], 0);
+  EXPECT_TRUE(checked("RB_D2"));
+  EXPECT_FALSE(checked("RB_D1"));
+}

@@ -45,7 +45,7 @@ QString blockRead(int address = 247) { return hex(SimPanel::request(address, 0x0
 // The window with the programming page, every frame's virtual send time
 // recorded.
 struct PageRig : WindowRig {
-  PageRig() {
+  explicit PageRig(const EditionSetup& edition = editionV10301()) : WindowRig(true, edition) {
     auto toPanel = port.onWritten;
     port.onWritten = [this, toPanel](const QByteArray& f) {
       sentAt.append(clock.nowMs());
@@ -617,5 +617,187 @@ TEST(ProgrammingSequences, NoSequenceOfThePageTouchesTheSetpointRegister) {
     rig.settle();
     EXPECT_EQ(rig.form.state().SetpointRegister, 85);
     EXPECT_EQ(rig.form.state().TargetRegister, c.target);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Clicks the panel never got
+
+namespace {
+
+QString unlockFrame() { return writeFrame(reg::kUnlock, word::kUnlock); }
+
+// The controls the cases below click, by what the page shows checked at the end.
+const QStringList kWatched = {"RB_D0", "RB_D1", "RB_D2", "CB_D1", "CB_A2", "RB_A0", "RB_A1", "RB_A2"};
+
+struct TakeBackRig : PageRig {
+  using PageRig::PageRig;
+  QStringList shown() {
+    QStringList on;
+    for (const auto& n : kWatched)
+      if (checked(n)) on << n;
+    return on;
+  }
+  // Waits until the n-th frame since the page was read is on the line.
+  void untilSent(int n) { advanceUntil([&] { return wire().size() == n; }); }
+};
+
+enum class Editions { Both, V10301Only, V103Only };
+
+struct TakeBackCase {
+  const char* what;
+  Editions in;
+  // The user's clicks once the page shows the panel (type -00/01 "RB_D0",
+  // loop 1 acknowledge "RB_A1", CB_D1 and CB_A2 clear) and the panel answers
+  // 100 ms late.
+  std::function<void(TakeBackRig&)> act;
+  QStringList wire;
+  QStringList shown;
+  std::map<int, uint16_t> panel; // registers the panel holds at the end
+};
+
+const TakeBackCase kTakeBackCases[] = {
+    // Replaced: the control shows again what the panel holds.
+    {"type chosen, box parked, then a latch parked in its place: the box and the type go back",
+     Editions::Both,
+     [](TakeBackRig& r) {
+       r.click("RB_D1");
+       r.untilSent(1); // the unlock is out
+       r.click("CB_D1");
+       r.click("CB_A2");
+       r.untilSent(2); // the latch's write, which replaced the type's sequence before its write
+       // Already back, not only once the closing block read shows the panel.
+       EXPECT_EQ(r.shown(), QStringList({"RB_D0", "CB_A2", "RB_A1"}));
+     },
+     {unlockFrame(), writeFrame(60, 1), blockRead()},
+     {"RB_D0", "CB_A2", "RB_A1"},
+     {{0, 8}, {67, 0}, {60, 1}}},
+    // The box's write between the steps locks the panel again: the type's
+    // write goes out and is refused, and keeps its click.
+    {"a radio parked, then a box parked in its place: the radio goes back, the box and the type go out",
+     Editions::Both,
+     [](TakeBackRig& r) {
+       r.click("RB_D1");
+       r.untilSent(1);
+       r.click("RB_A2");
+       r.click("CB_D1");
+     },
+     {unlockFrame(), writeFrame(67, 1), writeFrame(0, 9)},
+     {"RB_D1", "CB_D1", "RB_A1"},
+     {{0, 8}, {67, 1}, {28, 1}}},
+    {"a latch parked, then another type parked in its place: the latch goes back, the later type is written",
+     Editions::Both,
+     [](TakeBackRig& r) {
+       r.click("RB_D1");
+       r.untilSent(1);
+       r.click("CB_A2");
+       r.click("RB_D2");
+     },
+     {unlockFrame(), unlockFrame(), writeFrame(0, 10)},
+     {"RB_D2", "RB_A1"},
+     {{0, 10}, {60, 0}}},
+    {"a latch replaced by a type before its first step: the latch goes back",
+     Editions::Both,
+     [](TakeBackRig& r) {
+       r.click("CB_A2");
+       r.advance(10);
+       r.click("RB_D1");
+     },
+     {unlockFrame(), writeFrame(0, 9)},
+     {"RB_D1", "RB_A1"},
+     {{0, 9}, {60, 0}}},
+    {"type chosen, then the status page shown again: its polling takes the sequence's place and the type goes back",
+     Editions::Both,
+     [](TakeBackRig& r) {
+       r.sim.replyDelayMs = 0;
+       r.form.TePageControl1->setCurrentIndex(0);
+       r.click("CB_X0");
+       r.click("BUTT_A1"); // polling
+       r.untilSent(1);
+       r.finishExchange();
+       r.showPageAndRead(); // suspends the polling
+       r.port.written.clear();
+       r.click("RB_D1");
+       r.form.TePageControl1->setCurrentIndex(0); // before the unlock
+       r.untilSent(1);
+       EXPECT_EQ(r.shown(), QStringList({"RB_D0", "RB_A1"})) << "as soon as the polling goes on";
+       r.click("BUTT_A1"); // stops it
+     },
+     {hex(SimPanel::request(247, 0x03, 0, 15))},
+     {"RB_D0", "RB_A1"},
+     {{0, 8}}},
+    {"the unlock times out, which ends the sequence: the type goes back",
+     Editions::V10301Only,
+     [](TakeBackRig& r) {
+       r.sim.fault = SimPanel::Fault::Silent;
+       r.click("RB_D1");
+     },
+     {unlockFrame()},
+     {"RB_D0", "RB_A1"},
+     {{0, 8}}},
+    // Written: the click stays, whatever the panel answered.
+    {"a type alone", Editions::Both, [](TakeBackRig& r) { r.click("RB_D1"); },
+     {unlockFrame(), writeFrame(0, 9)},
+     {"RB_D1", "RB_A1"},
+     {{0, 9}}},
+    {"a box parked behind the unlock alone is written between the steps",
+     Editions::Both,
+     [](TakeBackRig& r) {
+       r.click("RB_D1");
+       r.untilSent(1);
+       r.click("CB_D1");
+     },
+     {unlockFrame(), writeFrame(67, 1), writeFrame(0, 9)},
+     {"RB_D1", "CB_D1", "RB_A1"},
+     {{0, 8}, {67, 1}}},
+    {"the type's write refused",
+     Editions::Both,
+     [](TakeBackRig& r) {
+       r.click("RB_D1");
+       r.untilSent(1);
+       r.finishExchange();
+       r.sim.fault = SimPanel::Fault::Exception;
+     },
+     {unlockFrame(), writeFrame(0, 9)},
+     {"RB_D1", "RB_A1"},
+     {{0, 8}}},
+    {"the unlock times out and the sequence goes on: the type's write goes out unanswered",
+     Editions::V103Only,
+     [](TakeBackRig& r) {
+       r.sim.fault = SimPanel::Fault::Silent;
+       r.click("RB_D1");
+     },
+     {unlockFrame(), writeFrame(0, 9)},
+     {"RB_D1", "RB_A1"},
+     {{0, 8}}},
+};
+
+} // namespace
+
+TEST(ProgrammingTakeBack, AClickOrSequenceLostBeforeItsWriteGoesBackAWrittenOneStays) {
+  struct Edition {
+    const char* name;
+    EditionSetup setup;
+    Editions notIn; // the cases of the other edition only
+  };
+  const Edition editions[] = {{"V1.03-01", editionV10301(), Editions::V103Only},
+                              {"V1.03", editionV103(), Editions::V10301Only}};
+  for (const auto& e : editions) {
+    for (const auto& c : kTakeBackCases) {
+      if (c.in == e.notIn) continue;
+      SCOPED_TRACE(std::string(e.name) + ": " + c.what);
+      TakeBackRig rig(e.setup);
+      rig.sim.registers[0] = reg::kType0001;
+      rig.sim.registers[reg::kAcknowledge1] = 1;
+      rig.showPageAndRead();
+      ASSERT_EQ(rig.shown(), QStringList({"RB_D0", "RB_A1"}));
+      rig.port.written.clear();
+      rig.sim.replyDelayMs = 100;
+      c.act(rig);
+      rig.settle();
+      EXPECT_EQ(rig.wire(), c.wire);
+      EXPECT_EQ(rig.shown(), c.shown);
+      for (const auto& [r, v] : c.panel) EXPECT_EQ(rig.sim.registers[r], v) << "register " << r;
+    }
   }
 }

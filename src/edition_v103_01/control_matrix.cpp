@@ -4,6 +4,7 @@
 #include "common/texts.h"
 #include "edition_v103_01/switch_box.h"
 #include "window/main_window.h"
+#include "window/option_clicks.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -28,7 +29,7 @@ constexpr uint16_t bitOf(int k) { return static_cast<uint16_t>(0x8000u >> k); }
 
 } // namespace
 
-ControlMatrix::ControlMatrix(BoxClicks& clicks, QWidget* parent, const Request& reload)
+ControlMatrix::ControlMatrix(OptionClicks& clicks, QWidget* parent, const Request& reload)
     : form_(clicks.form()), clicks_(clicks), context_(std::make_unique<QObject>()) {
   TeGroupBox14 = new QGroupBox(text::kMatrixGroup, parent);
   TeGroupBox14->setObjectName(QStringLiteral("TeGroupBox14"));
@@ -94,16 +95,16 @@ void ControlMatrix::installSteps(const Request& reload) {
 
 void ControlMatrix::boxClick(int k) {
   LinkState& s = form_.state();
-  // Dropped here; the click is taken back (BoxClicks).
+  // Dropped here; the click is taken back (OptionClicks).
   if (form_.link().optionsHeld()) return;
   s.MatrixMask = bitOf(k);
-  if (!clicks_.enter(CB_E[k], [this, k] { boxClick(k); })) return;
+  if (!clicks_.enter(OptionClicks::before(CB_E[k]), [this, k] { boxClick(k); })) return;
   s.MatrixSet = CB_E[k]->isChecked() ? -1 : 0;
   read_.reset();
   // The click waits for the write step while its own sequence runs, or
   // stands suspended behind the status page.
   const int sequence = ++sequence_;
-  click_ = clicks_.waitFor(CB_E[k], [this, &s, sequence] {
+  click_ = clicks_.waitFor(OptionClicks::before(CB_E[k]), [this, &s, sequence] {
     const auto ours = [](uint8_t mode) { return mode == lmMatrixRead || mode == lmMatrixWrite; };
     return sequence_ == sequence && (ours(s.LinkMode) || ours(s.SavedLinkMode));
   });

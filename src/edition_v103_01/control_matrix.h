@@ -19,7 +19,7 @@ class QWidget;
 
 namespace tavir {
 
-class BoxClicks;
+class OptionClicks;
 class TForm1;
 
 class ControlMatrix {
@@ -27,7 +27,7 @@ public:
   static constexpr int kBoxes = 16;
 
   // Builds its group into parent; reload is the block read that closes a change.
-  ControlMatrix(BoxClicks& clicks, QWidget* parent, const Request& reload);
+  ControlMatrix(OptionClicks& clicks, QWidget* parent, const Request& reload);
   ~ControlMatrix();
 
   // CB_E0Click .. CB_E15Click
@@ -43,7 +43,7 @@ private:
   void installSteps(const Request& reload);
 
   TForm1& form_;
-  BoxClicks& clicks_;
+  OptionClicks& clicks_;
   // The click whose change the running sequence carries until its write.
   int sequence_ = 0;
   int click_ = 0;

@@ -39,7 +39,7 @@ const std::vector<PowerRow>& rows() {
 
 } // namespace
 
-PowerControl::PowerControl(BoxClicks& clicks, QWidget* page) : context_(std::make_unique<QObject>()) {
+PowerControl::PowerControl(OptionClicks& clicks, QWidget* page) : context_(std::make_unique<QObject>()) {
   TeGroupBox16 = new QGroupBox(text::kPowerGroup, page);
   TeGroupBox16->setObjectName(QStringLiteral("TeGroupBox16"));
   TeGroupBox16->setGeometry(8, 425, 217, 87);

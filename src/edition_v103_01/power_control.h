@@ -10,11 +10,11 @@ class QWidget;
 
 namespace tavir {
 
-class BoxClicks;
+class OptionClicks;
 
 class PowerControl {
 public:
-  PowerControl(BoxClicks& clicks, QWidget* page);
+  PowerControl(OptionClicks& clicks, QWidget* page);
   ~PowerControl();
 
   QGroupBox* TeGroupBox16 = nullptr;

@@ -7,6 +7,7 @@
 #include "edition_v103_01/switch_box.h"
 #include "window/adc_group.h"
 #include "window/delay_bars.h"
+#include "window/option_clicks.h"
 #include "window/setpoints_group.h"
 #include "window/status_tab.h"
 
@@ -55,7 +56,7 @@ SpecialPage::SpecialPage(TForm1& form) : form_(form), context_(std::make_unique<
   TeGroupBox15->setObjectName(QStringLiteral("TeGroupBox15"));
   TeGroupBox15->setGeometry(8, 224, 737, 201);
   delays = std::make_unique<DelayBars>(form, TeGroupBox15, kDelayLayout);
-  boxClicks = std::make_unique<BoxClicks>(form);
+  boxClicks = std::make_unique<OptionClicks>(form);
   matrix = std::make_unique<ControlMatrix>(*boxClicks, TeGroupBox15, kBlockRead);
   power = std::make_unique<PowerControl>(*boxClicks, TeTabSheet6);
 

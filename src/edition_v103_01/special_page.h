@@ -16,7 +16,7 @@ namespace tavir {
 class SetpointsGroup;
 class AdcGroup;
 class DelayBars;
-class BoxClicks;
+class OptionClicks;
 class ControlMatrix;
 class PowerControl;
 
@@ -39,7 +39,7 @@ public:
   std::unique_ptr<SetpointsGroup> setpoints;
   std::unique_ptr<AdcGroup> adc;
   std::unique_ptr<DelayBars> delays;
-  std::unique_ptr<BoxClicks> boxClicks; // of the matrix and the switches
+  std::unique_ptr<OptionClicks> boxClicks; // of the matrix and the switches
   std::unique_ptr<ControlMatrix> matrix;
   std::unique_ptr<PowerControl> power;
 

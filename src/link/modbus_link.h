@@ -112,6 +112,7 @@ public:
   void setReadDecoder(uint8_t kind, int needs, Decoder decoder) { readDecoders_[kind] = {needs, std::move(decoder)}; }
   void setWriteAck(uint8_t kind, Handler ack) { writeAcks_[kind] = std::move(ack); }
   void setStep(uint8_t mode, Step step) { steps_[mode] = std::move(step); }
+  const Step& step(uint8_t mode) const { return steps_.at(mode); }
   // A sequence that handles its own failed exchanges (the search, a
   // transfer with retries) registers how.
   void setFailureHandler(uint8_t mode, std::function<void(Failure)> handler) {

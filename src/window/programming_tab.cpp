@@ -19,6 +19,8 @@
 #include <QScopedValueRollback>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace tavir {
 
 namespace {
@@ -46,8 +48,11 @@ struct ProgrammingTab::OptionControl {
 };
 
 ProgrammingTab::ProgrammingTab(TForm1& form, const prog::Variant& variant)
-    : form_(form), variant_(variant), context_(std::make_unique<QObject>()) {
+    : form_(form), variant_(variant), context_(std::make_unique<QObject>()),
+      clicks_(std::make_unique<OptionClicks>(form)) {
   buildPage();
+  carryToTheLine(lmWriteTarget);
+  carryToTheLine(lmWriteThenReload);
   form_.setPageShown(form_.TeTabSheet2, [this] { TeTabSheet2Show(); });
   form_.link().setReadDecoder(rkParameters, reg::kParameterBlock.count, [this] { return DecodeParameterBlock(); });
 }
@@ -143,16 +148,19 @@ void ProgrammingTab::buildRow(const prog::OptionRow& row, QGroupBox* box) {
       OptionControl* control = c.get();
       handlers_[control->handlerName] = [this, control] { optionClick(*control, false); };
       // A radio raises its click when it becomes checked, a check box whenever
-      // it changes: from the user or from code alike.
+      // it changes: from the user or from code alike. The page's own changes
+      // are no clicks.
       if (row.kind == prog::Kind::Radio) {
         QObject::connect(b, &QAbstractButton::toggled, context_.get(), [this, control](bool on) {
           if (!on) return;
           control->reg->before = control->reg->shown;
           control->reg->shown = control->button;
-          optionClick(*control, true);
+          if (!settingFromCode_) optionClick(*control, true);
         });
       } else {
-        QObject::connect(b, &QAbstractButton::toggled, context_.get(), [this, control] { optionClick(*control, true); });
+        QObject::connect(b, &QAbstractButton::toggled, context_.get(), [this, control] {
+          if (!settingFromCode_) optionClick(*control, true);
+        });
       }
       controls_.push_back(std::move(c));
     }
@@ -184,10 +192,9 @@ void ProgrammingTab::BUTT_A3Click() {
 void ProgrammingTab::optionClick(OptionControl& c, bool fromControl) {
   auto& s = form_.state();
   auto& link = form_.link();
-  // The loading test is also what makes the decoder's own changes harmless:
-  // it runs while the block read's ParamsLoading is still 1.
   if (link.optionsHeld()) return dropClick(c, fromControl);
-  if (!link.enter(handlers_.at(c.handlerName), ModbusLink::kNoTest)) return;
+  const OptionClicks::Before before = shownBefore(c);
+  if (!clicks_->enter(before, handlers_.at(c.handlerName))) return;
 
   const Register& r = *c.reg;
   const auto& row = *r.row;
@@ -198,6 +205,7 @@ void ProgrammingTab::optionClick(OptionControl& c, bool fromControl) {
   switch (row.action) {
   case prog::Action::PlainWrite:
     link.send(Request::write(r.reg, value, rkPlainWrite));
+    clicks_->written(before.control);
     break;
   case prog::Action::Latch:
     if (value != 0) {
@@ -206,28 +214,70 @@ void ProgrammingTab::optionClick(OptionControl& c, bool fromControl) {
       s.TargetValue = value;
       link.startSequence(lmWriteThenReload, kFirstStepMs);
       s.RequestKind = rkPlainWrite;
+      waitForWrite(before, {lmWriteThenReload});
     } else {
       link.send(Request::write(r.reg, value, rkPlainWrite));
+      clicks_->written(before.control);
     }
     break;
   case prog::Action::DeviceType:
     s.TargetRegister = r.reg;
     s.TargetValue = value;
     link.startSequence(lmUnlockWrite, kFirstStepMs);
+    waitForWrite(before, {lmUnlockWrite, lmWriteTarget});
     break;
   }
 }
 
+OptionClicks::Before ProgrammingTab::shownBefore(const OptionControl& c) {
+  Register* r = c.reg;
+  if (r->row->kind == prog::Kind::Check) {
+    QAbstractButton* box = c.button;
+    const bool was = !box->isChecked();
+    return {box, [this, box, was] {
+              QScopedValueRollback quiet(settingFromCode_, true);
+              box->setChecked(was);
+            }};
+  }
+  QAbstractButton* was = r->before;
+  return {r->group, [this, r, was] {
+            QScopedValueRollback quiet(settingFromCode_, true);
+            checkOption(*r, was);
+          }};
+}
+
+void ProgrammingTab::waitForWrite(const OptionClicks::Before& before, std::vector<uint8_t> modesBeforeWrite) {
+  const LinkState& s = form_.state();
+  const int sequence = ++sequence_;
+  const uint16_t reg = s.TargetRegister, value = s.TargetValue;
+  // Replaced (by another sequence of any page, the setpoint write's among
+  // them, or by the status page's resumed one) or ended before the write,
+  // the click is lost; suspended behind the status page, it still waits.
+  sequenceClick_ = clicks_->waitFor(before, [this, &s, sequence, reg, value, modes = std::move(modesBeforeWrite)] {
+    const auto ours = [&modes](uint8_t mode) { return std::find(modes.begin(), modes.end(), mode) != modes.end(); };
+    return sequence_ == sequence && s.TargetRegister == reg && s.TargetValue == value &&
+           (ours(s.LinkMode) || ours(s.SavedLinkMode));
+  });
+}
+
+void ProgrammingTab::carryToTheLine(uint8_t writeStep) {
+  ModbusLink& link = form_.link();
+  ModbusLink::Step step = link.step(writeStep);
+  step.request = [this, target = std::move(step.request)]() -> std::optional<Request> {
+    // Whatever took the sequence's place has taken its click back first.
+    clicks_->reconcile();
+    std::optional<Request> request = target();
+    if (request) clicks_->written(sequenceClick_);
+    return request;
+  };
+  link.setStep(writeStep, std::move(step));
+}
+
 void ProgrammingTab::dropClick(OptionControl& c, bool fromControl) {
   // The click is not written: put the control back as it was, so the page
-  // never shows a setting the panel did not get. Changes made by the page
-  // itself, and replays of a parked click, are left alone.
-  if (!fromControl || settingFromCode_) return;
-  QScopedValueRollback quiet(settingFromCode_, true);
-  if (c.reg->row->kind == prog::Kind::Check)
-    c.button->setChecked(!c.button->isChecked());
-  else
-    checkOption(*c.reg, c.reg->before);
+  // never shows a setting the panel did not get. A parked click dropped at
+  // its replay is put back by what kept it waiting.
+  if (fromControl) shownBefore(c).show();
 }
 
 void ProgrammingTab::checkOption(Register& r, QAbstractButton* button) {

@@ -4,6 +4,8 @@
 // built from the tables of programming_layout.h, and every option control
 // runs the same handler with its own register and value.
 #pragma once
+#include "window/option_clicks.h"
+
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -55,6 +57,13 @@ private:
   void readParameterBlock(std::function<void()> self, int tests);
   void optionClick(OptionControl& c, bool fromControl);
   void dropClick(OptionControl& c, bool fromControl);
+  // What the clicked control showed before the click, put back as the page's own change.
+  OptionClicks::Before shownBefore(const OptionControl& c);
+  // The click waits for the write of the sequence just started: its target
+  // register and value, in one of the sequence's modes before the write.
+  void waitForWrite(const OptionClicks::Before& before, std::vector<uint8_t> modesBeforeWrite);
+  // The step that writes the target carries the waiting click to the line.
+  void carryToTheLine(uint8_t writeStep);
   void show(Register& r, uint16_t value);
   void checkOption(Register& r, QAbstractButton* button);
 
@@ -68,6 +77,9 @@ private:
   std::vector<std::unique_ptr<OptionControl>> controls_;
   std::map<QString, std::function<void()>> handlers_;
   std::vector<QLabel*> loopTypes_;
+  std::unique_ptr<OptionClicks> clicks_;
+  int sequence_ = 0;      // the page's sequences started so far
+  int sequenceClick_ = 0; // the click the latest of them carries until its write
   // Set while the page changes its own controls (decoding, putting back a
   // dropped click), so the events those changes raise are not taken for a user's.
   bool settingFromCode_ = false;

@@ -1,0 +1,73 @@
+// The user's clicks on a page's option controls (check boxes and radio
+// groups that stand for registers of the panel), from the click until the
+// write that carries it is on the line: what keeps a page from showing a
+// setting the panel never got.
+#pragma once
+#include "link/modbus_link.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QObject;
+
+namespace tavir {
+
+class TForm1;
+
+// A click that has to wait (parked behind an awaited reply, or inside a
+// sequence until its write) is taken back as soon as it can no longer be
+// written: its replay displaced by a later parked command, called off, or
+// dropped when it came; its sequence replaced or ended before the write. The
+// control then shows again what it showed before the click. A write that
+// went out keeps the click, whatever the panel answered. Changes made from
+// code are left alone.
+class OptionClicks {
+public:
+  using Alive = std::function<bool()>;
+  // What a control showed before a click, and how to show that again
+  // without it being taken for a click. A radio group is one control.
+  struct Before {
+    const QObject* control = nullptr; // the check box, or the radio group
+    std::function<void()> show;
+  };
+  // The other state of a box the user has just clicked, put back with its
+  // signals held.
+  static Before before(QCheckBox* box);
+
+  explicit OptionClicks(TForm1& form);
+  ~OptionClicks();
+
+  TForm1& form() { return form_; }
+  // Takes back at once the box's user clicks that the handlers dropped
+  // because nothing can be written now.
+  void watch(QCheckBox* box, QObject* context);
+  // The busy gate for a click handler that has made its own tests: true when
+  // it may write now; false when it has been parked, the click waiting for
+  // the replay.
+  bool enter(Before before, ModbusLink::Handler self);
+  // The click waits for a sequence's write while alive() holds.
+  int waitFor(Before before, Alive alive);
+  // The click's write is on the line; every click of the control, for the second.
+  void written(int click);
+  void written(const QObject* control);
+  // Takes back the waiting clicks that can no longer be written.
+  void reconcile();
+
+private:
+  struct Click {
+    int id;
+    Before before;
+    Alive alive;
+  };
+  void add(int click, Before before, Alive alive);
+  void lose(int click);
+
+  TForm1& form_;
+  std::vector<Click> waiting_; // oldest first
+  int lastId_ = 0;
+  std::unique_ptr<Timer> watch_; // looks at the waiting clicks while there are any
+};
+
+} // namespace tavir
