@@ -423,7 +423,7 @@ TEST(V102KeyInstall, AnInstallOverAKeyFileSetsTheOldKeyAsideAndPutsEachKeyOnDisk
                                   "owner-only masterkey.dat", "rename masterkey.dat -> " + oldName, "flush folder",
                                   "create masterkey.dat.new", "flush masterkey.dat.new",
                                   "rename masterkey.dat.new -> masterkey.dat", "flush folder",
-                                  "remove masterkey.pending"}));
+                                  "remove masterkey.pending", "flush folder"}));
 
   // Back at the first panel, its key, put in place again, still opens it.
   ASSERT_TRUE(QFile::rename(keyFilePath(rig.keyDir), keyFilePath(rig.keyDir, "second.dat")));
@@ -793,6 +793,9 @@ TEST(V102EncryptorTab, KeyFilesAndPanelKeySettingsOfEveryShape) {
 namespace {
 
 enum class Verdict { Held, NotHeld, NoAnswer };
+void PrintTo(Verdict v, std::ostream* os) {
+  *os << (v == Verdict::Held ? "held" : v == Verdict::NotHeld ? "not held" : "no answer");
+}
 
 // The README's check of a pending key from its step 2 on, as the technician
 // takes it: what to press, and the verdict read off the log.

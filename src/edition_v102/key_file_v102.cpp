@@ -44,7 +44,11 @@ bool KeyFile::read(Key& key, QString* error) const {
 
 bool KeyFile::present() const { return standsAt(path()); }
 
-void KeyFile::remove() const { files_.remove(path(), nullptr); }
+void KeyFile::remove() const {
+  // Brought back by a power cut, a pending-key file would stand in the way
+  // of the next install.
+  if (files_.remove(path(), nullptr)) files_.flushFolder(folder_, nullptr);
+}
 
 bool KeyFile::write(const Key& key, QString* error) const {
   // A new file made beside the old one, on the disk before it takes the old
