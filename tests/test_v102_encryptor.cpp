@@ -12,6 +12,8 @@
 #include "edition_v102/encryptor_page_v102.h"
 #include "panelcrypt/panelcrypt_scheme.h"
 
+#include <QDateTime>
+#include <QRegularExpression>
 #include <QTableWidget>
 
 #include <sys/socket.h>
@@ -352,6 +354,144 @@ bool codedDisarmTaken(V102Rig& rig) {
 
 } // namespace
 
+namespace {
+
+const QString kOldKeyKept = "   : ПРЕЖНИЙ КЛЮЧ СОХРАНЕН В ФАЙЛЕ ";
+
+// The names of the old keys an install has set aside, with when each was.
+QMap<QString, QDateTime> keysSetAside(V102Rig& rig) {
+  static const QRegularExpression named("^masterkey\\.(\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d)(-\\d+)?\\.dat$");
+  QMap<QString, QDateTime> out;
+  for (const QString& name : QDir(rig.keyDir.path()).entryList(QDir::Files | QDir::System)) {
+    const QRegularExpressionMatch m = named.match(name);
+    if (m.hasMatch()) out.insert(name, QDateTime::fromString(m.captured(1), "yyyy-MM-dd_HH-mm-ss"));
+  }
+  return out;
+}
+
+// Writes every step of the key files and every frame going out, in the
+// order they come, into journal.
+void journalFilesAndWire(V102Rig& rig, QStringList& journal) {
+  rig.files.onStep = [&journal](const QString& step) { journal << step; };
+  rig.port.onWritten = [&journal, panel = rig.port.onWritten](const QByteArray& frame) {
+    journal << "frame " + hex(frame.left(2));
+    panel(frame);
+  };
+}
+
+QDateTime thisSecond() {
+  const QDateTime now = QDateTime::currentDateTime();
+  return now.addMSecs(-now.time().msec());
+}
+
+} // namespace
+
+TEST(V102KeyInstall, AnInstallOverAKeyFileSetsTheOldKeyAsideAndPutsEachKeyOnDiskBeforeItCounts) {
+  QStringList journal;
+  V102Rig rig;
+  // Two panels served from one folder, one after the other: the first one's
+  // key is in masterkey.dat and nowhere else.
+  const QByteArray firstKey = installKey(rig);
+  const std::optional<pc::MasterKey> firstPanel = rig.sim.encryptor.decoderKey;
+  ASSERT_EQ(::chmod(QFile::encodeName(keyFilePath(rig.keyDir)).constData(), 0644), 0); // as a copy may come
+  rig.sim.encryptor.decoderKey.reset(); // the second panel takes the line
+  rig.showTab(2);
+  journalFilesAndWire(rig, journal);
+  const QDateTime before = thisSecond();
+  rig.click("TeButton3");
+  rig.finishExchange();
+  const QDateTime after = QDateTime::currentDateTime();
+
+  ASSERT_TRUE(rig.sim.encryptor.decoderKey);
+  const QByteArray secondKey = bytesOf(*rig.sim.encryptor.decoderKey);
+  EXPECT_EQ(keyFileBytes(rig.keyDir), secondKey);
+  EXPECT_EQ(keyFileMode(rig.keyDir), 0600u);
+  const QMap<QString, QDateTime> aside = keysSetAside(rig);
+  ASSERT_EQ(aside.size(), 1);
+  const QString oldName = aside.firstKey();
+  EXPECT_TRUE(before <= aside.first() && aside.first() <= after) << oldName.toStdString();
+  EXPECT_EQ(keyFileBytes(rig.keyDir, oldName), firstKey);
+  EXPECT_EQ(keyFileMode(rig.keyDir, oldName), 0600u);
+  EXPECT_EQ(QDir(rig.keyDir.path()).entryList(QDir::Files | QDir::System), QStringList({oldName, "masterkey.dat"}))
+      << "the pending-key file has gone";
+  EXPECT_EQ(rig.log().last(), kOldKeyKept + oldName + ".");
+  EXPECT_TRUE(rig.errors.shown.isEmpty());
+  EXPECT_EQ(journal, QStringList({// the pending key, and the folder's entry of it, on disk before the frame
+                                  "create masterkey.pending.new", "flush masterkey.pending.new",
+                                  "rename masterkey.pending.new -> masterkey.pending", "flush folder", "frame F7 10",
+                                  // the echo: the old key set aside, then the new one in its place
+                                  "owner-only masterkey.dat", "rename masterkey.dat -> " + oldName, "flush folder",
+                                  "create masterkey.dat.new", "flush masterkey.dat.new",
+                                  "rename masterkey.dat.new -> masterkey.dat", "flush folder",
+                                  "remove masterkey.pending", "flush folder"}));
+
+  // Back at the first panel, its key, put in place again, still opens it.
+  ASSERT_TRUE(QFile::rename(keyFilePath(rig.keyDir), keyFilePath(rig.keyDir, "second.dat")));
+  ASSERT_TRUE(QFile::rename(keyFilePath(rig.keyDir, oldName), keyFilePath(rig.keyDir)));
+  rig.sim.encryptor.decoderKey = firstPanel;
+  EXPECT_TRUE(codedDisarmTaken(rig)) << rig.log().join('\n').toStdString();
+}
+
+TEST(V102KeyInstall, KeysSetAsideInOneSecondEachKeepTheirOwnFile) {
+  V102Rig rig;
+  const v102::KeyFile master(rig.files, rig.keyDir.path(), "masterkey.dat");
+  const QDateTime when(QDate(2025, 5, 1), QTime(14, 30, 5));
+  QStringList kept;
+  for (char key : {'1', '2', '3'}) {
+    putKeyFile(rig.keyDir, QByteArray(16, key));
+    QString keptAs, error;
+    ASSERT_TRUE(master.setAside(when, &keptAs, &error)) << error.toStdString();
+    kept << keptAs;
+    EXPECT_EQ(keyFileBytes(rig.keyDir, keptAs), QByteArray(16, key));
+  }
+  EXPECT_EQ(kept, QStringList({"masterkey.2025-05-01_14-30-05.dat", "masterkey.2025-05-01_14-30-05-2.dat",
+                               "masterkey.2025-05-01_14-30-05-3.dat"}));
+  QString keptAs = "unchanged", error;
+  EXPECT_TRUE(master.setAside(when, &keptAs, &error)) << "nothing to set aside";
+  EXPECT_EQ(keptAs, "unchanged");
+}
+
+TEST(V102KeyInstall, AConfirmedKeyThatCannotBeStoredLosesNeitherKey) {
+  const struct {
+    const char* what;
+    std::function<bool(const QString& step)> fails; // from the second install's echo on
+    bool oldKeyMoved;
+    QString failedFile; // empty: the key set aside
+  } cases[] = {
+      {"the old key cannot be moved aside",
+       [](const QString& step) { return step.startsWith("rename masterkey.dat -> masterkey.2"); }, false,
+       "masterkey.dat"},
+      {"the folder cannot be flushed after the move",
+       [n = 0](const QString& step) mutable { return step == "flush folder" && ++n == 2; }, true, {}},
+      {"the new key cannot be flushed", [](const QString& step) { return step == "flush masterkey.dat.new"; }, true,
+       "masterkey.dat"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    V102Rig rig;
+    const QByteArray firstKey = installKey(rig);
+    rig.sim.encryptor.decoderKey.reset(); // the next panel
+    rig.files.fails = c.fails;
+    rig.showTab(2);
+    rig.click("TeButton3");
+    rig.finishExchange();
+
+    ASSERT_TRUE(rig.sim.encryptor.decoderKey);
+    EXPECT_EQ(keyFileBytes(rig.keyDir, kPendingKeyFile), bytesOf(*rig.sim.encryptor.decoderKey))
+        << "the key the panel took";
+    const QStringList aside = keysSetAside(rig).keys();
+    ASSERT_EQ(aside.size(), c.oldKeyMoved ? 1 : 0);
+    const QString oldKeyFile = c.oldKeyMoved ? aside[0] : "masterkey.dat";
+    EXPECT_EQ(keyFileBytes(rig.keyDir, oldKeyFile), firstKey) << "the first panel's key";
+    EXPECT_EQ(QDir(rig.keyDir.path()).entryList(QDir::Files | QDir::System).size(), 2) << "nothing half made";
+    EXPECT_EQ(rig.errors.shown,
+              QStringList({(c.failedFile.isEmpty() ? oldKeyFile : c.failedFile) + ": Input/output error"}));
+    QStringList tail = {kKeyMayBeHeld};
+    if (c.oldKeyMoved) tail.prepend(kOldKeyKept + oldKeyFile + ".");
+    EXPECT_EQ(rig.log().mid(rig.log().size() - tail.size()), tail);
+  }
+}
+
 TEST(V102KeyInstall, TheKeyThePanelTookIsKeptWhateverBecomesOfItsEcho) {
   enum Kept { InKeyFile, InPendingKeyFile };
   const struct {
@@ -465,6 +605,13 @@ TEST(V102KeyInstall, AnInstallThatCannotGoOutLeavesNothingBehind) {
        1},
       {"a port that cannot be opened", [](V102Rig& rig) { rig.port.failOpen = true; },
        [](V102Rig& rig) { rig.port.failOpen = false; }, 0},
+      // Not on the disk yet, so a power cut could take it while the panel holds it
+      {"the pending key cannot be flushed",
+       [](V102Rig& rig) { rig.files.fails = [](const QString& step) { return step == "flush masterkey.pending.new"; }; },
+       [](V102Rig& rig) { rig.files.fails = nullptr; }, 1},
+      {"its folder cannot be flushed",
+       [](V102Rig& rig) { rig.files.fails = [](const QString& step) { return step == "flush folder"; }; },
+       [](V102Rig& rig) { rig.files.fails = nullptr; }, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -474,12 +621,12 @@ TEST(V102KeyInstall, AnInstallThatCannotGoOutLeavesNothingBehind) {
     rig.click("TeButton3");
     EXPECT_EQ(rig.errors.shown.size(), c.errorBoxes);
     if (c.errorBoxes) {
-      EXPECT_TRUE(rig.errors.shown[0].startsWith("masterkey.pending: "));
+      EXPECT_TRUE(rig.errors.shown.value(0).startsWith("masterkey.pending: "));
     }
     EXPECT_TRUE(rig.port.written.isEmpty());
     EXPECT_FALSE(rig.awaiting());
     c.unblock(rig);
-    EXPECT_FALSE(QFile::exists(keyFilePath(rig.keyDir, kPendingKeyFile)));
+    EXPECT_TRUE(QDir(rig.keyDir.path()).isEmpty()) << QDir(rig.keyDir.path()).entryList().join(' ').toStdString();
 
     rig.click("TeButton3");
     rig.finishExchange();
@@ -640,5 +787,116 @@ TEST(V102EncryptorTab, KeyFilesAndPanelKeySettingsOfEveryShape) {
       ASSERT_TRUE(rig.sim.encryptor.decoderKey) << "the panel took the key under the same panel key";
       EXPECT_EQ(keyFileBytes(rig.keyDir), bytesOf(*rig.sim.encryptor.decoderKey));
     }
+  }
+}
+
+namespace {
+
+enum class Verdict { Held, NotHeld, NoAnswer };
+void PrintTo(Verdict v, std::ostream* os) {
+  *os << (v == Verdict::Held ? "held" : v == Verdict::NotHeld ? "not held" : "no answer");
+}
+
+// The README's check of a pending key from its step 2 on, as the technician
+// takes it: what to press, and the verdict read off the log.
+Verdict checkPendingKey(V102Rig& rig) {
+  rig.showTab(0);
+  rig.click("TeButton11"); // "СТАТУС": the row " РЕЖИМ ОХРАНЫ" picks the command
+  rig.finishExchange();
+  if (!rig.log().value(1).startsWith("RX : ")) return Verdict::NoAnswer;
+  const bool on = guardCell(rig) == "  шифратор вкл.";
+  rig.showTab(2);
+  rig.click("TeButton5"); // "ЗАПРОС СЕАНСОВОГО КЛЮЧА"
+  rig.finishExchange();
+  if (!rig.log().value(1).startsWith("RX : F7 03 ")) return Verdict::NoAnswer;
+  rig.click(on ? "TeButton6" : "TeButton17"); // the command that leaves the encryptor as it is
+  rig.finishExchange();
+  const QString reply = rig.log().value(1);
+  if (reply.startsWith(on ? "RX : F7 41 06 " : "RX : F7 41 05 ")) return Verdict::Held;
+  if (!reply.startsWith("RX : F7 C1 07 ")) return Verdict::NoAnswer;
+  rig.click("TeButton19"); // "ДИАГНОСТИКА ОШИБОК С КОДОМ 0х07": why it refused
+  rig.finishExchange();
+  const QString why = rig.log().last();
+  return why == "   : НЕВЕРНЫЙ КОД ОТКЛЮЧЕНИЯ ОХРАННОЙ СИСТЕМЫ." || why == "   : КЛЮЧ ДЕКОДЕРА НЕ УСТАНОВЛЕН."
+             ? Verdict::NotHeld
+             : Verdict::NoAnswer;
+}
+
+void installWith(V102Rig& rig, SimPanel::Fault fault) {
+  rig.showTab(2);
+  rig.sim.fault = fault;
+  rig.click("TeButton3");
+  rig.finishExchange();
+  rig.sim.fault = SimPanel::Fault::None;
+}
+
+} // namespace
+
+TEST(V102KeyInstall, TheReadmesCheckOfAPendingKeyTellsWhetherThePanelHoldsIt) {
+  const QString beforeCheck = "masterkey.before-check.dat";
+  const struct {
+    const char* what;
+    std::function<void(V102Rig&)> install; // an install that left its key pending
+    bool held;
+    bool encryptorOn = false;
+    int commandsLost = 0; // the check's coded commands lost on the line
+  } cases[] = {
+      {"its echo damaged: the panel took the key", [](V102Rig& rig) { installWith(rig, SimPanel::Fault::BadCrc); },
+       true},
+      {"the same with the encryptor on", [](V102Rig& rig) { installWith(rig, SimPanel::Fault::BadCrc); }, true, true},
+      {"never heard: the panel holds no key", [](V102Rig& rig) { installWith(rig, SimPanel::Fault::Silent); },
+       false},
+      {"refused: the panel holds the key of masterkey.dat",
+       [](V102Rig& rig) {
+         installKey(rig);
+         installWith(rig, SimPanel::Fault::None);
+       },
+       false},
+      {"the same, the check's command lost once and the diagnostics telling of an earlier success",
+       [](V102Rig& rig) {
+         installKey(rig);
+         installWith(rig, SimPanel::Fault::None);
+         rig.sim.registers[reg::kDiagnostics] = 0;
+       },
+       false, false, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    V102Rig rig;
+    c.install(rig);
+    ASSERT_TRUE(rig.log().contains(kKeyMayBeHeld));
+    rig.sim.encryptor.encryptorOn = c.encryptorOn;
+    rig.sim.registers[reg::kGuardModeV102] = c.encryptorOn ? 1 : 0;
+    int lost = c.commandsLost;
+    rig.port.onWritten = [&lost, panel = rig.port.onWritten](const QByteArray& frame) {
+      if (frame.size() == 17 && lost > 0) {
+        --lost;
+        return;
+      }
+      panel(frame);
+    };
+
+    // Step 1: the key under test takes masterkey.dat's name.
+    if (QFile::exists(keyFilePath(rig.keyDir))) {
+      ASSERT_TRUE(QFile::rename(keyFilePath(rig.keyDir), keyFilePath(rig.keyDir, beforeCheck)));
+    }
+    ASSERT_TRUE(QFile::rename(keyFilePath(rig.keyDir, kPendingKeyFile), keyFilePath(rig.keyDir)));
+    int tries = 1;
+    Verdict verdict;
+    while ((verdict = checkPendingKey(rig)) == Verdict::NoAnswer && tries < 5) ++tries;
+    EXPECT_EQ(verdict, c.held ? Verdict::Held : Verdict::NotHeld);
+    EXPECT_EQ(tries, c.commandsLost + 1) << "a lost command gives no answer, never a wrong one";
+    EXPECT_EQ(rig.sim.encryptor.encryptorOn, c.encryptorOn) << "the check leaves the encryptor as it was";
+
+    // As the README says after each verdict; the panel is then served again.
+    if (verdict == Verdict::NotHeld) {
+      ASSERT_TRUE(QFile::remove(keyFilePath(rig.keyDir)));
+      if (QFile::exists(keyFilePath(rig.keyDir, beforeCheck))) {
+        ASSERT_TRUE(QFile::rename(keyFilePath(rig.keyDir, beforeCheck), keyFilePath(rig.keyDir)));
+      } else {
+        installWith(rig, SimPanel::Fault::None); // a panel without a key takes a new one
+      }
+    }
+    EXPECT_TRUE(codedDisarmTaken(rig)) << rig.log().join('\n').toStdString();
   }
 }

@@ -375,6 +375,8 @@ inline const QString kPendingKeyFileName = QStringLiteral("masterkey.pending");
 // The install's exchange ended without the panel's clean echo
 inline const QString kPendingKeyKept =
     QStringLiteral("   : ПРИБОР МОГ ПРИНЯТЬ КЛЮЧ, СОХРАНЕННЫЙ В ФАЙЛЕ ") + kPendingKeyFileName + QStringLiteral(".");
+// A confirmed install set the key that stood in masterkey.dat aside: followed by its new name and "."
+inline const QString kOldKeyKeptIn = QStringLiteral("   : ПРЕЖНИЙ КЛЮЧ СОХРАНЕН В ФАЙЛЕ ");
 // A new install while that file still holds a key the panel may have taken
 inline const QString kPendingKeyInTheWay =
     kPendingKeyFileName + QStringLiteral(": ключ прежней установки не подтверждён прибором, но прибор мог его принять. "

@@ -3,6 +3,8 @@
 #include "common/texts.h"
 #include "panelcrypt/panelcrypt.h"
 
+#include <QDateTime>
+
 #include <algorithm>
 
 namespace tavir::v102 {
@@ -46,6 +48,7 @@ void Encryptor::InstallKey() {
   // key the panel may take is on disk.
   QString error;
   if (!files_.pending.write(keys_.InstallKey, &error)) {
+    files_.pending.remove(); // nothing stood there before, and no panel can hold this key
     keys_.InstallKey.fill(0);
     errors_.showError(error);
     return;
@@ -104,8 +107,13 @@ void Encryptor::SaveConfirmedKey(const ReplyView& reply) {
   if (!installAwaited_ || reply.count != kEchoLength ||
       !std::equal(installAwaited_->begin(), installAwaited_->end(), reply.bytes))
     return;
-  QString error;
-  if (!files_.master.write(keys_.InstallKey, &error)) {
+  // The key in "masterkey.dat" may be another panel's, kept nowhere else:
+  // it is set aside, never written over.
+  QString keptAs, error;
+  const bool saved = files_.master.setAside(QDateTime::currentDateTime(), &keptAs, &error) &&
+                     files_.master.write(keys_.InstallKey, &error);
+  if (!keptAs.isEmpty()) log_.add(text::kOldKeyKeptIn + keptAs + QStringLiteral("."));
+  if (!saved) {
     errors_.showError(error); // the pending-key file keeps it, and the exchange's end says so
     return;
   }

@@ -4,9 +4,10 @@
 // error box and not sent.
 //
 // A key install never leaves the panel holding a key that is kept nowhere:
-// the new key is written to the pending-key file before its frame goes out,
+// the new key is on disk in the pending-key file before its frame goes out,
 // moves into "masterkey.dat" when the panel's echo of that very frame comes,
-// and otherwise stays where it is, the log saying so.
+// and otherwise stays where it is, the log saying so. Nor does it destroy the
+// key "masterkey.dat" held before: that one is set aside, the log naming it.
 #pragma once
 #include "edition_v102/key_file_v102.h"
 #include "edition_v102/link_v102.h"

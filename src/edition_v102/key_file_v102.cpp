@@ -5,35 +5,24 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <cstdlib>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace tavir::v102 {
 
 namespace {
 
-QString systemReason() { return QString::fromLocal8Bit(std::strerror(errno)); }
-
-// Writes all n bytes, through interruptions and short writes.
-bool writeAll(int fd, const uint8_t* bytes, size_t n) {
-  while (n > 0) {
-    const ssize_t done = ::write(fd, bytes, n);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
-    bytes += done;
-    n -= static_cast<size_t>(done);
-  }
-  return true;
+bool standsAt(const QString& path) {
+  struct stat info {};
+  return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
 } // namespace
 
-KeyFile::KeyFile(QString folder, QString name) : folder_(std::move(folder)), name_(std::move(name)) {}
+KeyFile::KeyFile(FileSystem& files, QString folder, QString name)
+    : files_(files), folder_(std::move(folder)), name_(std::move(name)) {}
 
 QString KeyFile::path() const { return QDir(folder_).filePath(name_); }
 
@@ -53,36 +42,56 @@ bool KeyFile::read(Key& key, QString* error) const {
   return false;
 }
 
-bool KeyFile::present() const {
-  struct stat info {};
-  return ::lstat(QFile::encodeName(path()).constData(), &info) == 0;
+bool KeyFile::present() const { return standsAt(path()); }
+
+void KeyFile::remove() const {
+  // Brought back by a power cut, a pending-key file would stand in the way
+  // of the next install.
+  if (files_.remove(path(), nullptr)) files_.flushFolder(folder_, nullptr);
 }
 
-void KeyFile::remove() const { ::unlink(QFile::encodeName(path()).constData()); }
-
 bool KeyFile::write(const Key& key, QString* error) const {
-  // A new file made beside the old one and put in its place in one step: a
-  // failure on the way leaves the old key whole, and the file is never, even
-  // for a moment, open to others (mkstemp makes it owner-only).
-  QByteArray temp = QFile::encodeName(path() + QStringLiteral(".XXXXXX"));
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
-    if (error) *error = failure(systemReason());
+  // A new file made beside the old one, on the disk before it takes the old
+  // one's place in one step: a failure or a power cut on the way leaves the
+  // old key whole, and the file is never, even for a moment, open to others.
+  QString reason, made;
+  const QByteArray bytes(reinterpret_cast<const char*>(key.data()), static_cast<int>(key.size()));
+  if (!files_.createBeside(path(), bytes, &made, &reason)) {
+    if (error) *error = failure(reason);
     return false;
   }
-  QString why; // the first failure is the one told
-  auto failed = [&] {
-    if (why.isEmpty()) why = failure(systemReason());
-  };
-  if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0 || !writeAll(fd, key.data(), key.size()) || ::fsync(fd) != 0) failed();
-  if (::close(fd) != 0) failed();
-  if (why.isEmpty() && ::rename(temp.constData(), QFile::encodeName(path()).constData()) != 0) failed();
-  if (!why.isEmpty()) {
-    ::unlink(temp.constData());
-    if (error) *error = why;
+  if (!files_.flushFile(made, &reason) || !files_.rename(made, path(), FileSystem::Existing::Replace, &reason)) {
+    files_.remove(made, nullptr);
+    if (error) *error = failure(reason);
     return false;
   }
-  return true;
+  // Until the folder is flushed, a power cut may bring back what stood here before.
+  if (files_.flushFolder(folder_, &reason)) return true;
+  if (error) *error = failure(reason);
+  return false;
+}
+
+QString KeyFile::asideName(const QDateTime& when, int nth) const {
+  const QFileInfo file(name_);
+  QString name = file.completeBaseName() + QLatin1Char('.') + when.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+  if (nth > 1) name += QLatin1Char('-') + QString::number(nth);
+  return file.suffix().isEmpty() ? name : name + QLatin1Char('.') + file.suffix();
+}
+
+bool KeyFile::setAside(const QDateTime& when, QString* keptAs, QString* error) const {
+  if (!present()) return true;
+  QString aside;
+  for (int nth = 1; aside.isEmpty() || standsAt(QDir(folder_).filePath(aside)); ++nth) aside = asideName(when, nth);
+  QString reason;
+  if (!files_.makeOwnerOnly(path(), &reason) ||
+      !files_.rename(path(), QDir(folder_).filePath(aside), FileSystem::Existing::Keep, &reason)) {
+    if (error) *error = failure(reason);
+    return false;
+  }
+  if (keptAs) *keptAs = aside;
+  if (files_.flushFolder(folder_, &reason)) return true;
+  if (error) *error = aside + text::kKeyFileErrorSeparator + reason;
+  return false;
 }
 
 } // namespace tavir::v102

@@ -1,6 +1,7 @@
 // Edition V.1.02: the earlier service tool with its own link, status and
 // interface commands.
 #include "edition_v102/window_v102.h"
+#include "platform/posix_file_system.h"
 #include "platform/qt_error_box.h"
 #include "platform/qt_question_box.h"
 #include "platform/qt_serial_port.h"
@@ -17,7 +18,8 @@ int main(int argc, char** argv) {
   tavir::QtErrorBox errors;
   tavir::QtQuestionBox question;
   tavir::SystemPortList ports;
-  tavir::v102::TForm1 form({timers, port, errors, ports, question});
+  tavir::PosixFileSystem files;
+  tavir::v102::TForm1 form({timers, port, errors, ports, question, files});
   errors.setParent(&form);
   question.setParent(&form);
   form.FormCreate();

@@ -61,8 +61,8 @@ TForm1::TForm1(WindowDeps deps, QWidget* parent) : QWidget(parent), deps_(deps) 
   programmingPage = std::make_unique<ProgrammingPage>(*this, deps_.timers);
   calibrationPage = std::make_unique<CalibrationPage>(*this);
   addFrameReplies();
-  keyFile = std::make_unique<KeyFile>(deps_.keyFolder, text::kKeyFileName);
-  pendingKeyFile = std::make_unique<KeyFile>(deps_.keyFolder, text::kPendingKeyFileName);
+  keyFile = std::make_unique<KeyFile>(deps_.files, deps_.keyFolder, text::kKeyFileName);
+  pendingKeyFile = std::make_unique<KeyFile>(deps_.files, deps_.keyFolder, text::kPendingKeyFileName);
   encryptor = std::make_unique<Encryptor>(*link_, state_, Encryptor::Files{*keyFile, *pendingKeyFile}, deps_.errors,
                                           *log_, replyDecoder_);
   codedDisarm = std::make_unique<CodedDisarm>(*link_, *encryptor, deps_.timers, replyDecoder_);

@@ -7,6 +7,7 @@
 #include "edition_v102/link_v102.h"
 #include "edition_v102/reply_decoder_v102.h"
 #include "platform/error_box.h"
+#include "platform/file_system.h"
 #include "platform/port_list.h"
 #include "platform/question_box.h"
 #include "platform/serial_port.h"
@@ -52,6 +53,7 @@ struct WindowDeps {
   ErrorBox& errors;
   PortList& ports;
   QuestionBox& question;
+  FileSystem& files;                       // through which key files are written
   QString keyFolder = QStringLiteral("."); // where "masterkey.dat" lives
 };
 

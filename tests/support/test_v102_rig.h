@@ -14,7 +14,9 @@
 #include "platform/fixed_port_list.h"
 #include "platform/qt_serial_port.h"
 #include "platform/qt_timer.h"
+#include "platform/posix_file_system.h"
 #include "platform/recording_error_box.h"
+#include "platform/recording_file_system.h"
 #include "platform/scripted_port.h"
 #include "platform/virtual_clock.h"
 #include "sim_bridge.h"
@@ -82,7 +84,7 @@ template <typename Rig> struct V102Controls {
 
 struct V102Rig : V102Controls<V102Rig> {
   explicit V102Rig(bool create = true)
-      : port(clock), form({clock, port, errors, ports, question, keyDir.path()}), bridge(sim, port, clock) {
+      : port(clock), form({clock, port, errors, ports, question, files, keyDir.path()}), bridge(sim, port, clock) {
     ports.names = {QStringLiteral("COM1")};
     if (create) form.FormCreate();
   }
@@ -115,6 +117,7 @@ struct V102Rig : V102Controls<V102Rig> {
   RecordingErrorBox errors;
   FixedPortList ports;
   FixedAnswerQuestionBox question;
+  RecordingFileSystem files;
   QTemporaryDir keyDir; // the folder of "masterkey.dat"
   v102::TForm1 form;
   SimPanel sim;
@@ -125,7 +128,7 @@ struct V102Rig : V102Controls<V102Rig> {
 // line fails, not hangs.
 struct RealLineV102 : V102Controls<RealLineV102> {
   explicit RealLineV102(const QString& device)
-      : port(timers), form({timers, port, errors, ports, question, keyDir.path()}) {
+      : port(timers), form({timers, port, errors, ports, question, files, keyDir.path()}) {
     ports.names = {device};
     form.FormCreate();
   }
@@ -141,6 +144,7 @@ struct RealLineV102 : V102Controls<RealLineV102> {
   RecordingErrorBox errors;
   FixedPortList ports;
   FixedAnswerQuestionBox question;
+  PosixFileSystem files;
   QTemporaryDir keyDir;
   v102::TForm1 form;
 };

@@ -19,6 +19,7 @@
 #include "platform/recording_error_box.h"
 #include "platform/fixed_answer_question_box.h"
 #include "platform/fixed_port_list.h"
+#include "platform/posix_file_system.h"
 #include "platform/qt_serial_port.h"
 #include "platform/qt_timer.h"
 #include "platform/virtual_ports.h"
@@ -148,13 +149,14 @@ int main(int argc, char** argv) {
   ports.names = {QStringLiteral("COM1"), portPath};
   FixedAnswerFileDialog openDialog;
   if (parser.isSet(openOpt)) openDialog.answer = QFileInfo(parser.value(openOpt)).absoluteFilePath();
+  PosixFileSystem files;
   QTemporaryDir keyFolder; // a key file written on the way is not left behind
   std::unique_ptr<QWidget> window;
   std::function<QStringList()> logLines;
   const QString edition = parser.value(editionOpt);
   if (edition == QLatin1String("v102")) {
     auto form = std::make_unique<v102::TForm1>(
-        v102::WindowDeps{timers, port, errors, ports, question, keyFolder.path()});
+        v102::WindowDeps{timers, port, errors, ports, question, files, keyFolder.path()});
     form->FormCreate();
     logLines = [f = form.get()] { return f->log().lines(); };
     window = std::move(form);
