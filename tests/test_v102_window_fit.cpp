@@ -8,6 +8,7 @@
 #include "test_wheel.h"
 
 #include "common/register_map.h"
+#include "common/texts.h"
 #include "edition_v102/encryptor_page_v102.h"
 
 #include <QAbstractScrollArea>
@@ -174,9 +175,19 @@ TEST(V102StatusPanels, ThePortNameShowsWholeBesideTheOthers) {
         EXPECT_LT(at.right(), panels[i + 1]->geometry().left());
       }
     }
-    if (c.portWhole) expectWhole(panels[0]);
+    if (c.portWhole) {
+      expectWhole(panels[0]);
+    } else {
+      expectShowsTheEndOfItsPath(panels[0]);
+    }
     EXPECT_GE(panels[0]->width(), 50); // never narrower than it was drawn
     expectWhole(panels[2]);
+    // The PC's speed whole at every speed.
+    for (int i = 0; i < rig.form.BR.size(); ++i) {
+      rig.form.BR[i]->trigger();
+      ASSERT_EQ(panels[1]->text(), "BaudRate = " + text::speedText(i));
+      expectWhole(panels[1]);
+    }
   }
 }
 

@@ -106,19 +106,25 @@ TEST(StatusPanels, StandSideBySideWithinTheWindow) {
     EXPECT_LE(bar.right() - at[3].right(), at[0].left() - bar.left());
     expectWhole(panels[1]);
     expectWhole(panels[2]);
-    if (c.portWhole) expectWhole(panels[0]);
+    if (c.portWhole) {
+      expectWhole(panels[0]);
+    } else {
+      expectShowsTheEndOfItsPath(panels[0]);
+    }
     EXPECT_GE(at[0].width(), 50); // never narrower than it was drawn
   }
 }
 
 // Edition V1.03 counts the errors of polling in the last panel: both
 // counters show whole whatever the port's name, the port panel giving way
-// with the whole name in its hint, which goes once the name fits again.
+// with the whole name in its hint, which goes once the name fits again. A
+// name cut short shows its end, the device's name.
 TEST(StatusPanels, TheErrorCountersShowWholeWhateverThePortsName) {
   const QString longPath =
       "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0-and-more-than-the-window-holds";
+  const QString longFolder = "/home/technician/panels/site-north/building-2/floor-3/ttyUSB0";
   for (const QString& port : {QStringLiteral("COM1"), QStringLiteral("/dev/pts/12"),
-                              QStringLiteral("/tmp/tavir-ports/ttyFAULT0"), longPath}) {
+                              QStringLiteral("/tmp/tavir-ports/ttyFAULT0"), longPath, longFolder}) {
     SCOPED_TRACE(port.toStdString());
     ShownRig rig(port, editionV103());
     rig.show();
@@ -136,9 +142,10 @@ TEST(StatusPanels, TheErrorCountersShowWholeWhateverThePortsName) {
     const bool cut = roomNeeded(panels[0]) > panels[0]->contentsRect().width();
     EXPECT_EQ(panels[0]->toolTip(), cut ? port : QString());
     for (int i = 1; i < 4; ++i) EXPECT_EQ(panels[i]->toolTip(), "") << i;
-    if (port == longPath) {
+    if (port == longPath || port == longFolder) {
       EXPECT_TRUE(cut);
     }
+    if (cut) expectShowsTheEndOfItsPath(panels[0]);
 
     // Picking a short name again: whole, and the hint goes.
     rig.ports.names = {port, "COM1"};
