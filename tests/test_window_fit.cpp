@@ -1,8 +1,8 @@
 // The window as a new technician finds it on the screen: every status panel
-// and loop label shows its whole text without covering a neighbour, the menu
-// bar holds its items at the top left, and a wheel turned while the pointer
-// only passes over a control changes neither the panel's settings nor the
-// page shown.
+// and loop label shows its whole text without covering a neighbour, the
+// third page's groups stand whole within it, the menu bar holds its items at
+// the top left, and a wheel turned while the pointer only passes over a
+// control changes neither the panel's settings nor the page shown.
 #include "window/control_names.h"
 #include "common/texts.h"
 #include "test_fit.h"
@@ -249,6 +249,34 @@ TEST(LoopLabels, EachStandsWholeUnderItsOwnLoop) {
         EXPECT_GT(between, 2 * space);
       } else {
         EXPECT_GT(between, 0);
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Groups of the third page
+
+// Every group of the third page stands whole within the page: its frame's
+// lower line clear of the page's lower edge, where it would merge with the
+// page's own border and read as cut, and what it holds above that line.
+TEST(ThirdPage, EveryGroupStandsWholeWithinThePage) {
+  constexpr int kClearBelow = 4;
+  for (const EditionSetup& edition : {editionV10301(), editionV103()}) {
+    SCOPED_TRACE(edition.caption.toStdString());
+    ShownRig rig(QStringLiteral("COM1"), edition);
+    rig.show();
+    rig.form.TePageControl1->setCurrentIndex(2);
+    rig.finishExchange();
+    QWidget* page = rig.form.TePageControl1->currentWidget();
+    const QList<QGroupBox*> groups = page->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly);
+    ASSERT_FALSE(groups.isEmpty());
+    for (QGroupBox* g : groups) {
+      SCOPED_TRACE(g->objectName().toStdString());
+      EXPECT_TRUE(page->rect().contains(g->geometry()));
+      EXPECT_GE(page->height() - 1 - g->geometry().bottom(), kClearBelow);
+      for (QWidget* w : g->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        EXPECT_LT(w->geometry().bottom(), g->height() - 2) << w->objectName().toStdString(); // above its lower line
       }
     }
   }
