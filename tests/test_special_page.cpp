@@ -105,7 +105,7 @@ TEST(SpecialPageLayout, GroupsAndControlsAtTheirPlaces) {
       {"TeGroupBox15", "TeTabSheet6", "  АСПТ  ", {8, 224, 737, 201}},
       {"TeGroupBox12", "TeGroupBox15", "  ЗАДЕРЖКА ВЫХОДОВ АСПТ  ", {12, 16, 421, 177}},
       {"TeGroupBox14", "TeGroupBox15", "  МАТРИЦА УПРАВЛЕНИЯ АСПТ  ", {440, 16, 283, 177}},
-      {"TeGroupBox16", "TeTabSheet6", "  КОНТРОЛЬ ПИТАНИЯ  ", {8, 425, 217, 87}},
+      {"TeGroupBox16", "TeTabSheet6", "  КОНТРОЛЬ ПИТАНИЯ  ", {8, 425, 217, 80}}, // its lower line off the page's edge
   };
   for (const auto& b : boxes) {
     auto* box = rig.find<QGroupBox>(b.name);

@@ -9,6 +9,7 @@
 
 #include <QLabel>
 
+#include <map>
 #include <set>
 
 using namespace tavir;
@@ -135,7 +136,9 @@ TEST(V102ParamFrame, LooksAsTheFormHasIt) {
   EXPECT_EQ(control(rig, radio(79)), nullptr);
   EXPECT_EQ(control(rig, box(10)), nullptr);
 
-  // Where a control stands: its loop column, its row's line, and the texts on that line.
+  // Where a control stands: its loop column, its row's line, and the texts on
+  // that line. A font wider than the form's moves a group's controls right,
+  // all of them alike, as far as its captions need.
   const struct {
     QString control;
     int x, y;
@@ -168,10 +171,14 @@ TEST(V102ParamFrame, LooksAsTheFormHasIt) {
       {radio(62), 288, 20, {"РЕЖИМ СВЕЧЕНИЯ", "ВСПЫШКА * "}},
       {radio(61), 288, 36, {"БЕЗ ИНДИКАЦИИ"}},
   };
+  std::map<QWidget*, int> moved; // by group
   for (const auto& p : places) {
     SCOPED_TRACE(p.control.toStdString());
     QAbstractButton* b = control(rig, p.control);
-    EXPECT_EQ(b->pos(), QPoint(p.x, p.y));
+    EXPECT_EQ(b->y(), p.y);
+    const int by = b->x() - p.x;
+    EXPECT_GE(by, 0);
+    EXPECT_EQ(moved.emplace(b->parentWidget(), by).first->second, by) << "moved unlike its group";
     EXPECT_EQ(onItsLine(b), p.line);
   }
 }

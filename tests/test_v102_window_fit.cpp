@@ -1,16 +1,18 @@
 // The V.1.02 window as a technician finds it on the screen: a wheel turned
 // while the pointer only passes over a control changes neither the panel's
-// settings nor the tab shown, and the status panels, grid cells and buttons
-// show their whole texts.
+// settings nor the tab shown, and the status panels, grid cells, buttons and
+// the parameter frame's captions show their whole texts.
 #include "test_fit.h"
 #include "test_v102_rig.h"
 #include "test_v102_shown.h"
 #include "test_wheel.h"
 
 #include "common/register_map.h"
+#include "common/texts.h"
 #include "edition_v102/encryptor_page_v102.h"
 
 #include <QAbstractScrollArea>
+#include <QGroupBox>
 #include <QAbstractSlider>
 #include <QLabel>
 #include <QLineEdit>
@@ -174,9 +176,72 @@ TEST(V102StatusPanels, ThePortNameShowsWholeBesideTheOthers) {
         EXPECT_LT(at.right(), panels[i + 1]->geometry().left());
       }
     }
-    if (c.portWhole) expectWhole(panels[0]);
+    if (c.portWhole) {
+      expectWhole(panels[0]);
+    } else {
+      expectShowsTheEndOfItsPath(panels[0]);
+    }
     EXPECT_GE(panels[0]->width(), 50); // never narrower than it was drawn
     expectWhole(panels[2]);
+    // The PC's speed whole at every speed.
+    for (int i = 0; i < rig.form.BR.size(); ++i) {
+      rig.form.BR[i]->trigger();
+      ASSERT_EQ(panels[1]->text(), "BaudRate = " + text::speedText(i));
+      expectWhole(panels[1]);
+    }
+  }
+}
+
+// Every caption of the parameter frame, before and after the loop types are
+// read, shows its whole text at least a blank clear of the controls and
+// captions beside it, and everything stands within its group.
+TEST(V102ProgrammingPage, EveryCaptionShowsWholeClearOfItsNeighbours) {
+  ShownV102 rig;
+  rig.show();
+  rig.sim.registers[reg::kLoopSwitches] = 0x05; // "ОХР.", "ПОЖ.", "ОХР.", "ПОЖ."
+  rig.showTab(1);
+  v102::TFrame2* frame = rig.form.Frame21;
+  const QList<QGroupBox*> groups = frame->findChildren<QGroupBox*>();
+  ASSERT_EQ(groups.size(), 4);
+  for (const char* when : {"before the reads", "after the reads"}) {
+    SCOPED_TRACE(when);
+    if (std::string(when) == "after the reads") {
+      rig.advance(3000);
+      ASSERT_EQ(frame->LoopTypes.value(1)->text(), "ПОЖ.");
+    }
+    for (QGroupBox* g : groups) {
+      SCOPED_TRACE(g->objectName().toStdString());
+      EXPECT_TRUE(frame->rect().contains(g->geometry()));
+      // Where each caption's text stands, by its alignment within the label.
+      QList<std::pair<QLabel*, QRect>> texts;
+      for (QLabel* l : g->findChildren<QLabel*>()) {
+        if (l->text().isEmpty()) continue;
+        const QFontMetrics fm(l->font());
+        const QSize size(std::max(fm.horizontalAdvance(l->text()),
+                                  fm.boundingRect(QRect(), Qt::TextSingleLine, l->text()).width()),
+                         l->height());
+        texts.append({l, QStyle::alignedRect(Qt::LeftToRight, l->alignment(), size, l->geometry())});
+      }
+      const QList<QAbstractButton*> controls = g->findChildren<QAbstractButton*>();
+      ASSERT_FALSE(controls.isEmpty());
+      for (QAbstractButton* b : controls) {
+        EXPECT_TRUE(g->rect().adjusted(1, 1, -1, -1).contains(b->geometry())) << b->objectName().toStdString();
+      }
+      for (const auto& [label, text] : texts) {
+        SCOPED_TRACE("\"" + label->text().toStdString() + "\"");
+        expectWhole(label);
+        EXPECT_TRUE(g->rect().adjusted(1, 1, -1, -1).contains(text)); // within the group's frame
+        const int blank = label->fontMetrics().horizontalAdvance(QLatin1Char(' '));
+        const QRect clear = text.adjusted(-blank, 0, blank, 0);
+        for (QAbstractButton* b : controls) {
+          EXPECT_FALSE(clear.intersects(b->geometry())) << "touches " << b->objectName().toStdString();
+        }
+        for (const auto& [other, otherText] : texts) {
+          if (other == label) continue;
+          EXPECT_FALSE(clear.intersects(otherText)) << "touches \"" << other->text().toStdString() << "\"";
+        }
+      }
+    }
   }
 }
 

@@ -1,8 +1,8 @@
 // The window as a new technician finds it on the screen: every status panel
-// and loop label shows its whole text without covering a neighbour, the menu
-// bar holds its items at the top left, and a wheel turned while the pointer
-// only passes over a control changes neither the panel's settings nor the
-// page shown.
+// and loop label shows its whole text without covering a neighbour, the
+// third page's groups stand whole within it, the menu bar holds its items at
+// the top left, and a wheel turned while the pointer only passes over a
+// control changes neither the panel's settings nor the page shown.
 #include "window/control_names.h"
 #include "common/texts.h"
 #include "test_fit.h"
@@ -106,19 +106,25 @@ TEST(StatusPanels, StandSideBySideWithinTheWindow) {
     EXPECT_LE(bar.right() - at[3].right(), at[0].left() - bar.left());
     expectWhole(panels[1]);
     expectWhole(panels[2]);
-    if (c.portWhole) expectWhole(panels[0]);
+    if (c.portWhole) {
+      expectWhole(panels[0]);
+    } else {
+      expectShowsTheEndOfItsPath(panels[0]);
+    }
     EXPECT_GE(at[0].width(), 50); // never narrower than it was drawn
   }
 }
 
 // Edition V1.03 counts the errors of polling in the last panel: both
 // counters show whole whatever the port's name, the port panel giving way
-// with the whole name in its hint, which goes once the name fits again.
+// with the whole name in its hint, which goes once the name fits again. A
+// name cut short shows its end, the device's name.
 TEST(StatusPanels, TheErrorCountersShowWholeWhateverThePortsName) {
   const QString longPath =
       "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0-and-more-than-the-window-holds";
+  const QString longFolder = "/home/technician/panels/site-north/building-2/floor-3/ttyUSB0";
   for (const QString& port : {QStringLiteral("COM1"), QStringLiteral("/dev/pts/12"),
-                              QStringLiteral("/tmp/tavir-ports/ttyFAULT0"), longPath}) {
+                              QStringLiteral("/tmp/tavir-ports/ttyFAULT0"), longPath, longFolder}) {
     SCOPED_TRACE(port.toStdString());
     ShownRig rig(port, editionV103());
     rig.show();
@@ -136,9 +142,10 @@ TEST(StatusPanels, TheErrorCountersShowWholeWhateverThePortsName) {
     const bool cut = roomNeeded(panels[0]) > panels[0]->contentsRect().width();
     EXPECT_EQ(panels[0]->toolTip(), cut ? port : QString());
     for (int i = 1; i < 4; ++i) EXPECT_EQ(panels[i]->toolTip(), "") << i;
-    if (port == longPath) {
+    if (port == longPath || port == longFolder) {
       EXPECT_TRUE(cut);
     }
+    if (cut) expectShowsTheEndOfItsPath(panels[0]);
 
     // Picking a short name again: whole, and the hint goes.
     rig.ports.names = {port, "COM1"};
@@ -242,6 +249,34 @@ TEST(LoopLabels, EachStandsWholeUnderItsOwnLoop) {
         EXPECT_GT(between, 2 * space);
       } else {
         EXPECT_GT(between, 0);
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Groups of the third page
+
+// Every group of the third page stands whole within the page: its frame's
+// lower line clear of the page's lower edge, where it would merge with the
+// page's own border and read as cut, and what it holds above that line.
+TEST(ThirdPage, EveryGroupStandsWholeWithinThePage) {
+  constexpr int kClearBelow = 4;
+  for (const EditionSetup& edition : {editionV10301(), editionV103()}) {
+    SCOPED_TRACE(edition.caption.toStdString());
+    ShownRig rig(QStringLiteral("COM1"), edition);
+    rig.show();
+    rig.form.TePageControl1->setCurrentIndex(2);
+    rig.finishExchange();
+    QWidget* page = rig.form.TePageControl1->currentWidget();
+    const QList<QGroupBox*> groups = page->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly);
+    ASSERT_FALSE(groups.isEmpty());
+    for (QGroupBox* g : groups) {
+      SCOPED_TRACE(g->objectName().toStdString());
+      EXPECT_TRUE(page->rect().contains(g->geometry()));
+      EXPECT_GE(page->height() - 1 - g->geometry().bottom(), kClearBelow);
+      for (QWidget* w : g->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        EXPECT_LT(w->geometry().bottom(), g->height() - 2) << w->objectName().toStdString(); // above its lower line
       }
     }
   }

@@ -3,6 +3,8 @@
 #include "common/register_map.h"
 #include "common/texts.h"
 
+#include <algorithm>
+
 namespace tavir::v102::frame2 {
 
 namespace {
@@ -66,22 +68,55 @@ const std::vector<Row>& rows() {
   return r;
 }
 
-const std::vector<Label>& labels() {
-  static const std::vector<Label> l = [] {
-    const QStringList heads = {QStringLiteral("TeLabel1"), QStringLiteral("TeLabel25"), QStringLiteral("TeLabel27"),
-                               QStringLiteral("TeLabel28")};
-    const Group& loops = groups().front();
-    // Each as wide as a loop column and centred over its controls.
-    const int pitch = loops.columnX[1] - loops.columnX[0];
-    std::vector<Label> out;
-    for (int n = 0; n < 4; ++n) {
-      const int x = loops.columnX[n] + kControlSize / 2 - pitch / 2;
-      out.push_back({kLoops, heads[n], text::progLoopHeading(n + 1), {x, 16, pitch, 14}});
-      out.push_back({kLoops, loopTypeLabels()[n], text::kProgLoopTypeUnknown, {x, 32, pitch, 14}});
+std::vector<Group> fittedGroups(const QFontMetrics& fm, int gap) {
+  // A label measures its text by the rectangle it takes, which may round up
+  // where the advance rounds down.
+  auto widthOf = [&fm](const QString& text) {
+    return std::max(fm.horizontalAdvance(text), fm.boundingRect(QRect(), Qt::TextSingleLine, text).width());
+  };
+  std::vector<Group> out = groups();
+  std::vector<int> captionAt, controlsAt; // per group, where the texts let them stand
+  for (const Group& g : out) {
+    int titlesEnd = 0, checkTitlesEnd = 0, optionsWidth = 0;
+    for (const Row& r : rows()) {
+      if (QLatin1String(r.group) != QLatin1String(g.name)) continue;
+      // A check box has no option captions: its title runs up to the controls.
+      int& end = r.kind == Kind::Radio ? titlesEnd : checkTitlesEnd;
+      for (const QString& line : r.title) end = std::max(end, g.titleX + widthOf(line));
+      for (const QString& option : r.options) optionsWidth = std::max(optionsWidth, widthOf(option));
     }
-    return out;
-  }();
-  return l;
+    const int caption = std::max(g.captionX, titlesEnd + gap);
+    captionAt.push_back(caption);
+    controlsAt.push_back(std::max({g.columnX.front() + caption - g.captionX, caption + optionsWidth + gap,
+                                   checkTitlesEnd + gap}));
+  }
+  // Groups drawn alike move alike, the furthest any of them needs.
+  for (size_t i = 0; i < out.size(); ++i)
+    for (size_t j = 0; j < out.size(); ++j)
+      if (out[j].captionX == out[i].captionX && out[j].columnX.front() == out[i].columnX.front()) {
+        captionAt[i] = std::max(captionAt[i], captionAt[j]);
+        controlsAt[i] = std::max(controlsAt[i], controlsAt[j]);
+      }
+  for (size_t i = 0; i < out.size(); ++i) {
+    const int shift = controlsAt[i] - out[i].columnX.front();
+    for (int& x : out[i].columnX) x += shift;
+    out[i].captionX = captionAt[i];
+  }
+  return out;
+}
+
+std::vector<Label> labels(const Group& loops) {
+  const QStringList heads = {QStringLiteral("TeLabel1"), QStringLiteral("TeLabel25"), QStringLiteral("TeLabel27"),
+                             QStringLiteral("TeLabel28")};
+  // Each as wide as a loop column and centred over its controls.
+  const int pitch = loops.columnX[1] - loops.columnX[0];
+  std::vector<Label> out;
+  for (int n = 0; n < 4; ++n) {
+    const int x = loops.columnX[n] + kControlSize / 2 - pitch / 2;
+    out.push_back({kLoops, heads[n], text::progLoopHeading(n + 1), {x, 16, pitch, 14}});
+    out.push_back({kLoops, loopTypeLabels()[n], text::kProgLoopTypeUnknown, {x, 32, pitch, 14}});
+  }
+  return out;
 }
 
 const QStringList& loopTypeLabels() {

@@ -5,6 +5,7 @@
 // everything stands. TFrame2 builds itself, decodes the block and writes
 // clicks from these tables alone.
 #pragma once
+#include <QFontMetrics>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -68,8 +69,15 @@ inline constexpr int kSplitterY = 220; // between the extinguishing delays and t
 
 const std::vector<Group>& groups();
 const std::vector<Row>& rows();
-// The loop heads and, under them, the loop-type labels.
-const std::vector<Label>& labels();
+// The groups as shown in a font: each title stands at least gap clear of the
+// option captions right of it (a check box's title, of the controls), each
+// option caption at least gap clear of the first column's controls. Captions
+// and controls move right only as far as the texts need; the boxes on the
+// right, drawn alike, keep their captions and controls in line.
+std::vector<Group> fittedGroups(const QFontMetrics& fm, int gap);
+// The loop heads and, under them, the loop-type labels, over the columns of
+// the loop group as shown.
+std::vector<Label> labels(const Group& loops);
 // The loop-type labels of loops 1..4, in loop order.
 const QStringList& loopTypeLabels();
 

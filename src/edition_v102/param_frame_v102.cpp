@@ -6,6 +6,8 @@
 #include "edition_v102/param_frame_layout_v102.h"
 #include "window/option_group.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFrame>
@@ -22,6 +24,10 @@ using frame2::Kind;
 namespace {
 constexpr int kLabelHeight = 14;
 constexpr int kLabelGap = 4; // between a label's end and what stands right of it
+
+// Room between a caption's text and what stands right of it: a character's
+// width, the label's own gap within it.
+int clearance(const QFontMetrics& fm) { return std::max(fm.averageCharWidth(), kLabelGap) + kLabelGap; }
 
 // The form reaches the frame's controls through the frame, so their names
 // may repeat the window's own (TeButton1, TeCheckBox2, TeGroupBox5...): as
@@ -52,8 +58,11 @@ TFrame2::TFrame2(QWidget* parent, LinkV102& link, ExchangeLog& log) : QWidget(pa
   setObjectName(QStringLiteral("Frame21"));
   setGeometry(frame2::kFrameGeometry);
 
+  // Placed for the texts in the font they are shown in, each clear of what
+  // stands right of it.
+  const std::vector<frame2::Group> groups = frame2::fittedGroups(fontMetrics(), clearance(fontMetrics()));
   std::map<QString, QGroupBox*> boxes;
-  for (const auto& g : frame2::groups()) {
+  for (const auto& g : groups) {
     auto* box = new QGroupBox(g.caption, this);
     box->setObjectName(qualified(QString::fromLatin1(g.name)));
     box->setGeometry(g.geometry);
@@ -66,10 +75,10 @@ TFrame2::TFrame2(QWidget* parent, LinkV102& link, ExchangeLog& log) : QWidget(pa
 
   for (const auto& row : frame2::rows()) {
     const QString name = QString::fromLatin1(row.group);
-    for (const auto& g : frame2::groups())
+    for (const auto& g : groups)
       if (name == QLatin1String(g.name)) buildRow(row, g, boxes.at(name));
   }
-  for (const auto& l : frame2::labels()) {
+  for (const auto& l : frame2::labels(groups.front())) {
     QLabel* label = makePlainLabel(boxes.at(QString::fromLatin1(l.group)), l.text, l.geometry);
     label->setObjectName(qualified(l.name));
     label->setAlignment(Qt::AlignCenter);

@@ -19,7 +19,10 @@
 #include "window/main_window.h"
 #include "window/passing_wheel.h"
 #include "window/pc_speed_menu.h"
+#include "window/status_panel.h"
 #include "window/window_activation.h"
+
+#include <algorithm>
 
 #include <QAction>
 #include <QEvent>
@@ -137,20 +140,26 @@ void TForm1::buildClient() {
   StatusBar1->setGeometry(0, kClientHeight - 21, kClientWidth, 21);
   // The port and the PC speed centred; the device line takes the rest. The
   // port panel widens for a port's path as far as the device line leaves
-  // room (its tooltip holds the whole name).
+  // room (a path cut short keeps its end, the device's name, and its tooltip
+  // holds it whole); the PC speed's panel is as wide as its longest text.
   const int widths[3] = {50, 100, 0};
   for (int i = 0; i < 3; ++i) {
-    auto* panel = new QLabel(StatusBar1);
+    auto* panel = new StatusPanel(StatusBar1, i == 0 ? Qt::ElideLeft : Qt::ElideNone);
     panel->setObjectName(QStringLiteral("StatusBar1_Panel%1").arg(i));
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
     if (i == 0) {
       panel->setMinimumWidth(widths[i]);
       const int clear = panel->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2; // the name off the frame
       panel->setContentsMargins(clear, 0, clear, 0);
     }
-    if (i == 1) panel->setFixedWidth(widths[i]);
+    if (i == 1) {
+      int widest = widths[i];
+      for (int speed = 0; speed < kSpeeds; ++speed)
+        widest = std::max(widest, panelWidthFor(panel, text::kBaudRatePrefix + text::speedText(speed)));
+      panel->setFixedWidth(widest);
+    }
     panel->setAlignment(i < 2 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
-    panel->setFrameShape(QFrame::Panel);
-    panel->setFrameShadow(QFrame::Sunken);
     StatusBar1->addWidget(panel, widths[i] ? 0 : 1);
     StatusPanelLabels.append(panel);
   }

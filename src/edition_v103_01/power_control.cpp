@@ -42,7 +42,9 @@ const std::vector<PowerRow>& rows() {
 PowerControl::PowerControl(OptionClicks& clicks, QWidget* page) : context_(std::make_unique<QObject>()) {
   TeGroupBox16 = new QGroupBox(text::kPowerGroup, page);
   TeGroupBox16->setObjectName(QStringLiteral("TeGroupBox16"));
-  TeGroupBox16->setGeometry(8, 425, 217, 87);
+  // Its frame's lower line as clear of the page's lower edge as the page's
+  // groups stand from its left one; drawn right on that edge it reads as cut.
+  TeGroupBox16->setGeometry(8, 425, 217, 80);
   std::vector<QCheckBox*> boxes;
   for (const PowerRow& row : rows()) {
     const int top = row.box.at.top();

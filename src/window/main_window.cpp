@@ -9,6 +9,7 @@
 #include "window/pc_speed_menu.h"
 #include "window/window_activation.h"
 #include "window/programming_tab.h"
+#include "window/status_panel.h"
 #include "window/status_tab.h"
 
 #include <algorithm>
@@ -58,17 +59,6 @@ QPlainTextEdit* TForm1::makeLogMemo(QWidget* parent, const QString& name) {
 namespace {
 
 constexpr int kMenuBarHeight = 22;
-
-// Width a sunken status panel needs to show a text whole: the text, the
-// frame on both sides and, on both sides too, the indent a framed label keeps
-// from the edge it is aligned to.
-int panelWidthFor(const QLabel* panel, const QString& text) {
-  const QFontMetrics fm = panel->fontMetrics();
-  // The label measures its text by the rectangle it takes, which may round
-  // up where the advance rounds down.
-  const int textWidth = std::max(fm.horizontalAdvance(text), fm.boundingRect(QRect(), Qt::TextSingleLine, text).width());
-  return textWidth + 2 * panel->frameWidth() + fm.horizontalAdvance(QLatin1Char('x'));
-}
 
 // Widths measured from text: taken once the client is in the window, for
 // only then do its controls carry the window's font.
@@ -184,7 +174,8 @@ void TForm1::buildClient(QWidget* client) {
   StatusBar1->setSizeGripEnabled(false);
   StatusBar1->setGeometry(0, kClientHeight - 21, kClientWidth, 21);
   // Side by side within the window: the port panel widens for a long port
-  // name as far as there is room (its hint carries a name cut short), the
+  // name as far as there is room (a name cut short keeps its end, the
+  // device's name, and its hint carries it whole), the
   // line-speed panel is as wide as its longest text (see sizeToText()), the
   // device panel is as wide as its longest text and the last panel takes
   // what is left, never less than the edition's texts for it need.
@@ -192,7 +183,7 @@ void TForm1::buildClient(QWidget* client) {
   const Qt::Alignment aligns[4] = {Qt::AlignCenter, Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter,
                                    Qt::AlignLeft | Qt::AlignVCenter};
   for (int i = 0; i < 4; ++i) {
-    auto* panel = new QLabel(StatusBar1);
+    auto* panel = new StatusPanel(StatusBar1, i == 0 ? Qt::ElideLeft : Qt::ElideNone);
     panel->setObjectName(QStringLiteral("StatusBar1_Panel%1").arg(i));
     panel->setMinimumWidth(leastWidths[i]);
     panel->setAlignment(aligns[i]);

@@ -1,10 +1,11 @@
 #include "window/widget_views.h"
 
+#include "window/status_panel.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
-#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -58,18 +59,6 @@ QStringList MemoLog::lines() const {
 }
 
 namespace {
-
-// Whether a label shows its one line of text whole: the text, the margins
-// and the indent a framed label keeps from the side it is aligned to, within
-// the frame.
-bool showsWhole(const QLabel* label) {
-  const QFontMetrics fm(label->font());
-  int needed = fm.horizontalAdvance(label->text()) + 2 * label->margin();
-  if (label->alignment() & (Qt::AlignLeft | Qt::AlignRight))
-    needed += label->indent() >= 0 ? label->indent()
-                                   : label->frameWidth() > 0 ? fm.horizontalAdvance(QLatin1Char('x')) / 2 : 0;
-  return needed <= label->contentsRect().width();
-}
 
 void hintIfCut(QLabel* label) { label->setToolTip(showsWhole(label) ? QString() : label->text()); }
 
