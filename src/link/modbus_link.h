@@ -139,6 +139,10 @@ private:
   void abandonSequence();
   void setDevicePanel(const QString& prefix, const QString& address);
   void closePort() { port_.close(); }
+  bool writeFresh(int size);
+  // A reply has come in and its transaction is still to be ended: nothing
+  // goes out before it has been handled.
+  bool replyReceived() const { return timerRx_->enabled() && s_.RxCount != 0; }
   int extraDelayMs() const { return s_.ExtraReplyWait ? 4000 : 0; }
 
   LinkState& s_;

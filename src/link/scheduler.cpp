@@ -10,7 +10,9 @@ int ModbusLink::BeginCommand(Handler self, bool behindAnyReply) {
     timerProgramm_->setEnabled(false);
     timerProgramm_->setInterval(20);
   }
-  if ((sequence || behindAnyReply) && timerRx_->enabled()) {
+  // A reply already in is handled before anything else goes out, one-shot
+  // or not: sent now, the click's frame would take its place unread.
+  if ((sequence || behindAnyReply || replyReceived()) && timerRx_->enabled()) {
     // Park the click; the end of the awaited transaction replays it
     // (a search started in between may make it return before the gate).
     ParkOnTimer(*timerWait_, std::move(self));
@@ -43,6 +45,9 @@ void ModbusLink::startSequence(uint8_t mode, int firstStepMs) {
 
 void ModbusLink::Timer_ProgrammTimer() {
   timerProgramm_->setEnabled(false);
+  // A reply already in is handled first; the end of its transaction brings
+  // the step back.
+  if (replyReceived()) return;
   auto it = steps_.find(s_.LinkMode);
   if (it == steps_.end()) return;
   const Step step = it->second; // a step may replace the table entry it runs from
