@@ -1,8 +1,10 @@
 // A reply that has come in is handled before anything else goes out, and a
 // request is judged only on what came after it: clicks, sequence steps and
 // search probes that fall into the few milliseconds between a reply's last
-// byte and its handling, a speed picked twice in quick succession and replies
-// that come when no request awaits one.
+// byte and its handling, a speed picked twice in quick succession, replies
+// that come when no request awaits one; and clicks parked behind a sequence's
+// reply, which neither a search started over them nor a replay that sends
+// nothing leaves standing still.
 #include "common/register_map.h"
 #include "common/texts.h"
 #include "test_window_rig.h"
@@ -270,4 +272,90 @@ TEST(ReplyOrder, TheSearchsNextProbeIsJudgedOnItsOwnReply) {
       }
     }
   }
+}
+
+// ---------------------------------------------------------------------------
+// Clicks parked behind a sequence's reply: a search started over one, a
+// replay that sends nothing
+
+TEST(ParkedClicks, ASearchStartedOverOneRunsToItsEndAndTheControlsWorkAfterwards) {
+  // On the third page a sequence starts; while its first reply is awaited a
+  // click is parked behind it; then the search starts.
+  const auto statusCommand = [](OrderRig& r) {
+    r.form.TePageControl1->setCurrentIndex(0);
+    r.click("BUTT_A7");
+  };
+  struct Case {
+    const char* what;
+    EditionSetup edition;
+    const char* sequence;
+    QString sequencesFrame;
+    std::function<void(OrderRig&)> click;
+    QString frame;   // what the click would have written
+    const char* box; // a box that shows the click, or none
+  } cases[] = {
+      {"V1.03-01: the setpoint write, then a status command", editionV10301(), "BUTT_K7", kUnlock, statusCommand,
+       writeFrame(reg::kCommand, word::kDeviceReset), nullptr},
+      {"V1.03-01: the setpoint write, then a switch box", editionV10301(), "BUTT_K7", kUnlock,
+       [](OrderRig& r) { r.click("CB_F0"); }, writeFrame(reg::kMainsControl, 1), "CB_F0"},
+      {"V1.03: a loop reading, then a status command", editionV103(), "BUTT_K1", readFrame(reg::kAdcLoop1, 1),
+       statusCommand, writeFrame(reg::kCommand, word::kDeviceReset), nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OrderRig rig(c.edition);
+    rig.sim.registers[reg::kMainsControl] = 0;
+    rig.showPage(2);
+    rig.sim.replyDelayMs = 100;
+    const int start = static_cast<int>(rig.port.written.size());
+    rig.click(c.sequence);
+    ASSERT_TRUE(rig.advanceUntil([&] { return rig.port.written.size() == start + 1; }));
+    ASSERT_EQ(rig.wire().last(), c.sequencesFrame);
+    c.click(rig);
+    ASSERT_EQ(rig.port.written.size(), start + 1) << "parked";
+    rig.click("CustomItem5");
+    if (c.box) {
+      rig.advance(10);
+      EXPECT_FALSE(rig.checked(c.box)) << "the dropped click is taken back at once";
+    }
+
+    ASSERT_TRUE(rig.runSearch()) << "the search stands still";
+    EXPECT_EQ(rig.log().mid(2), QStringList({text::kFoundDevice[0] + "247", kOk}));
+    EXPECT_EQ(rig.form.CustomItem5->text(), "Start");
+    rig.settle();
+    EXPECT_FALSE(rig.wire().contains(c.frame)) << "the parked click was dropped, not replayed";
+    if (c.box) {
+      EXPECT_FALSE(rig.checked(c.box));
+    }
+
+    // Gated controls work again.
+    rig.form.TePageControl1->setCurrentIndex(0);
+    rig.click("BUTT_A8");
+    EXPECT_EQ(rig.wire().last(), writeFrame(reg::kCommand, word::kFaultReset));
+    rig.finishExchange();
+    EXPECT_EQ(rig.log().last(), kOk);
+  }
+}
+
+TEST(ParkedClicks, AReplayThatSendsNothingLetsTheHeldSequenceGoOn) {
+  // The status read parked behind a loop reading's first reply finds, at its
+  // replay, "В ЦИКЛЕ" ticked meanwhile while a sequence runs, and sends
+  // nothing; the reading goes on with its resistance step all the same.
+  OrderRig rig;
+  rig.showPage(2);
+  rig.sim.replyDelayMs = 100;
+  rig.sim.registers[reg::kAdcLoop1] = 512;
+  const int start = static_cast<int>(rig.port.written.size());
+  rig.click("BUTT_K1");
+  ASSERT_TRUE(rig.advanceUntil([&] { return rig.port.written.size() == start + 1; }));
+  rig.form.TePageControl1->setCurrentIndex(0);
+  rig.click("BUTT_A1"); // parked
+  rig.click("CB_X0");
+  rig.settle();
+  EXPECT_EQ(rig.wire().mid(start), QStringList({readFrame(reg::kAdcLoop1, 1), readFrame(0, 1)}));
+  EXPECT_EQ(rig.log().mid(2), QStringList({"   : R=0.665кОм", kOk}));
+  EXPECT_EQ(rig.form.state().LinkMode, lmIdle);
+  rig.click("BUTT_A1"); // polling starts
+  rig.advance(100);
+  EXPECT_EQ(rig.wire().last(), readFrame(0, 15));
 }

@@ -123,6 +123,9 @@ public:
 
   // Scheduler
   int BeginCommand(Handler self, bool behindAnyReply = false);
+  // A parked command is called off: it is not replayed, and the link lets go
+  // of its handler.
+  void dropParkedCommand();
   void Timer_ProgrammTimer();
   void startSequence(uint8_t mode, int firstStepMs);
   void TeTabSheet3Hide();
