@@ -85,3 +85,16 @@ TEST(EditionRules, PollingCountersWrapAfter65535) {
   rig.clock.advance(600);
   EXPECT_EQ(rig.panels.panel(3), "TimeOut Errors : 00000         CRC Errors : 00000");
 }
+
+TEST(EditionRules, AOneByteReplyIsReadNoFurtherThanItsByte) {
+  // One byte carries no function code: whatever the buffer holds past it,
+  // an exception's code here, is no part of the reply.
+  for (Edition e : {Edition::V10301, Edition::V103}) {
+    LinkRig rig(rulesOf(e));
+    rig.link.SendWriteRegister(16, 1);
+    rig.state.FrameBuffer[1] = 0x86;
+    rig.replyAfter(20, bytes({0xF7}));
+    rig.clock.advance(1000);
+    EXPECT_EQ(rig.log.lines.mid(1), QStringList({"RX : F7 ", "   : CRC ERROR."})) << int(e);
+  }
+}

@@ -6,6 +6,12 @@
 namespace tavir {
 
 void ModbusLink::ComPort1RxChar() {
+  if (!timerRx_->enabled()) {
+    // No request awaits a reply (its transaction has ended, or none began):
+    // what came is no answer to anything and ends no transaction.
+    port_.discardInput();
+    return;
+  }
   // A later read of the same transaction starts at byte 0 again: the last read wins.
   s_.RxCount = static_cast<uint16_t>(port_.read(s_.FrameBuffer.data(), s_.ExpectedReplyLength));
   timerRx_->setInterval(5);
@@ -81,6 +87,9 @@ void ModbusLink::installSharedDispatch() {
 }
 
 void ModbusLink::DecodeReply() {
+  // Too short to carry a function code: what lies past it in the buffer is
+  // no part of this reply.
+  if (s_.RxCount < 2) return;
   const uint8_t function = s_.FrameBuffer[1];
   switch (function) {
   case 0x03:

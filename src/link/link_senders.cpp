@@ -74,7 +74,7 @@ bool ModbusLink::sendFrame(const uint8_t* frame, int size, uint8_t expectedReply
     v_.log.add(text::kLogRx);
   }
 
-  if (!port_.open() || !port_.write(s_.FrameBuffer.data(), size)) {
+  if (!port_.open() || !writeFresh(size)) {
     port_.close();
     if (shown) {
       v_.log.setColor(LogColor::Blue);
@@ -88,6 +88,15 @@ bool ModbusLink::sendFrame(const uint8_t* frame, int size, uint8_t expectedReply
   timerRx_->setInterval(waitMs);
   timerRx_->setEnabled(true);
   return true;
+}
+
+bool ModbusLink::writeFresh(int size) {
+  // A frame's reply is only what comes after it: bytes that came in before
+  // it goes out, a late or partial answer to an earlier request, would
+  // otherwise be read as its reply, or begin it.
+  port_.discardInput();
+  s_.RxCount = 0;
+  return port_.write(s_.FrameBuffer.data(), size);
 }
 
 } // namespace tavir

@@ -124,6 +124,9 @@ public:
 
   // Scheduler
   int BeginCommand(Handler self, bool behindAnyReply = false);
+  // A parked command is called off: it is not replayed, and the link lets go
+  // of its handler.
+  void dropParkedCommand();
   void Timer_ProgrammTimer();
   void startSequence(uint8_t mode, int firstStepMs);
   void TeTabSheet3Hide();
@@ -140,6 +143,10 @@ private:
   void abandonSequence();
   void setDevicePanel(const QString& prefix, const QString& address);
   void closePort() { port_.close(); }
+  bool writeFresh(int size);
+  // A reply has come in and its transaction is still to be ended: nothing
+  // goes out before it has been handled.
+  bool replyReceived() const { return timerRx_->enabled() && s_.RxCount != 0; }
   int extraDelayMs() const { return s_.ExtraReplyWait ? 4000 : 0; }
 
   LinkState& s_;

@@ -10,17 +10,30 @@ int ModbusLink::BeginCommand(Handler self, bool behindAnyReply) {
     timerProgramm_->setEnabled(false);
     timerProgramm_->setInterval(20);
   }
-  if ((sequence || behindAnyReply) && timerRx_->enabled()) {
-    // Park the click; the end of the awaited transaction replays it
-    // (a search started in between may make it return before the gate).
-    ParkOnTimer(*timerWait_, std::move(self));
+  // A reply already in is handled before anything else goes out, one-shot
+  // or not: sent now, the click's frame would take its place unread.
+  if ((sequence || behindAnyReply || replyReceived()) && timerRx_->enabled()) {
+    // Park the click; the end of the awaited transaction replays it.
+    ParkOnTimer(*timerWait_, [this, self = std::move(self)] {
+      self();
+      // A replay that returned before its gate sent nothing: the sequence
+      // the gate held for it goes on, instead of standing still.
+      if (s_.LinkMode != lmIdle && s_.CommandDeferred == 0 && !timerRx_->enabled() && !timerProgramm_->enabled())
+        timerProgramm_->setEnabled(true);
+    });
     s_.CommandDeferred = 1;
     return 1;
   }
-  timerWait_->setEnabled(false);
-  s_.CommandDeferred = 0;
+  dropParkedCommand();
   timerProgramm_->setInterval(500);
   return 0;
+}
+
+void ModbusLink::dropParkedCommand() {
+  timerWait_->setEnabled(false);
+  // Nothing holds the click any more: whoever watches it sees it gone.
+  timerWait_->setOnTimer({});
+  s_.CommandDeferred = 0;
 }
 
 bool ModbusLink::enter(Handler self, int tests) {
@@ -43,6 +56,9 @@ void ModbusLink::startSequence(uint8_t mode, int firstStepMs) {
 
 void ModbusLink::Timer_ProgrammTimer() {
   timerProgramm_->setEnabled(false);
+  // A reply already in is handled first; the end of its transaction brings
+  // the step back.
+  if (replyReceived()) return;
   auto it = steps_.find(s_.LinkMode);
   if (it == steps_.end()) return;
   const Step step = it->second; // a step may replace the table entry it runs from
@@ -89,6 +105,11 @@ void ModbusLink::installSharedSteps() {
 }
 
 void ModbusLink::startSearch() {
+  // A click parked behind the reply the search now takes the line from was
+  // meant for the address in use before it; the search moves that address,
+  // and while it runs the click's own handler would refuse to send. It is
+  // dropped, not kept for later.
+  dropParkedCommand();
   s_.DeviceAddress = 0;
   startSequence(lmSearch, 5);
 }

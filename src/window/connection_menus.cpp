@@ -41,6 +41,13 @@ QLabel* makeLabel(QWidget* parent, const QString& objectName, const QString& cap
   return label;
 }
 
+// The speed and address writes wait behind any reply still on its way, a
+// one-shot's too: each echo moves the link to the panel's new speed or
+// address, and a second write sent before the first echo has been handled
+// would go out under settings the panel may have left, with that echo then
+// refused as not its own.
+constexpr int kLinkSettingWrite = ModbusLink::kNotDuringSearch | ModbusLink::kBehindAnyReply;
+
 } // namespace
 
 ConnectionMenus::ConnectionMenus(TForm1& form)
@@ -236,13 +243,14 @@ void ConnectionMenus::setPcSpeed(int index) { form_.link().selectPcSpeed(static_
 
 void ConnectionMenus::TeSComboBox1Change() {
   const auto code = static_cast<uint16_t>(TeSComboBox1->currentIndex() + 1);
-  form_.link().command([this] { TeSComboBox1Change(); }, Request::write(reg::kLineSpeed, code, rkBaudWrite, true));
+  form_.link().command([this] { TeSComboBox1Change(); }, Request::write(reg::kLineSpeed, code, rkBaudWrite, true),
+                       kLinkSettingWrite);
 }
 
 // ----------------------------------------------------------- address
 
 void ConnectionMenus::BUTT_B1Click() {
-  if (!form_.link().enter([this] { BUTT_B1Click(); })) return;
+  if (!form_.link().enter([this] { BUTT_B1Click(); }, kLinkSettingWrite)) return;
   form_.state().DeviceAddress = static_cast<uint8_t>(TeSpinEdit1->value()); // the write goes where the box points
   const auto address = static_cast<uint16_t>(TeSpinEdit2->value() & 0xFF);
   form_.link().send(Request::write(reg::kSlaveAddress, address, rkAddressWrite, true));

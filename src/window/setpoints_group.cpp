@@ -136,11 +136,21 @@ void SetpointsGroup::BUTT_K6Click() {
 void SetpointsGroup::BUTT_K7Click() {
   // An emptied field holds nothing to write.
   if (TeSpinEdit3->emptied()) return;
+  writeSetpoint(form_.state().SetpointRegister, static_cast<uint16_t>(TeSpinEdit3->value()));
+}
+
+// The setpoint write waits behind a reply still on its way, as the read and
+// the readings do: its unlock would otherwise go out over that reply, take it
+// for its own echo and refuse it, and the write would never happen. It writes
+// what the press saw, the field and the checked setpoint: a reading's reply
+// handled while it waits fills the field, and is no value the press meant.
+void SetpointsGroup::writeSetpoint(uint16_t reg, uint16_t value) {
+  if (!form_.link().enter([this, reg, value] { writeSetpoint(reg, value); }, ModbusLink::kBehindAnyReply)) return;
   auto& s = form_.state();
   // Register and value go to the step machine together, so a setpoint value
   // can never be written to a register another sequence left there.
-  s.TargetRegister = s.SetpointRegister;
-  s.TargetValue = static_cast<uint16_t>(TeSpinEdit3->value());
+  s.TargetRegister = reg;
+  s.TargetValue = value;
   form_.link().startSequence(lmUnlockWrite, kWriteFirstStepMs);
 }
 

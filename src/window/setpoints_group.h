@@ -49,6 +49,7 @@ private:
   QGroupBox* buildGroup(QWidget* page, const char* name, const QString& caption, int left, const char* prefix,
                         std::array<QRadioButton*, kPerGroup>& buttons, bool variant04);
   void select(int index, bool variant04);
+  void writeSetpoint(uint16_t reg, uint16_t value);
   static void uncheck(const std::array<QRadioButton*, kPerGroup>& buttons);
 
   TForm1& form_;
