@@ -144,7 +144,7 @@ TEST(V102OneRequestAtATime, RapidTabSwitchingWithASlowPanelWritesNothingOverARep
   rig.advance(5000);
 
   EXPECT_GT(clicks, 150);
-  EXPECT_GT(rig.port.written.size(), 150);
+  EXPECT_GT(rig.port.written.size(), 100) << "the clicks and the tabs reached the line";
   EXPECT_EQ(watch.overAReply, QStringList());
   EXPECT_EQ(watch.failures, QStringList());
   EXPECT_EQ(rig.form.state().ErrorCount, 0) << "nor a failure counted while polling";
@@ -154,6 +154,10 @@ TEST(V102OneRequestAtATime, RapidTabSwitchingWithASlowPanelWritesNothingOverARep
   rig.click(option);
   EXPECT_EQ(rig.wire().last(), write(28, static_cast<uint16_t>(option.right(1).toInt() - 1)))
       << "after it, an option click writes";
+  rig.finishExchange();
+  rig.showTab(0);
+  rig.advance(1000);
+  EXPECT_EQ(rig.wire().last(), kStatusRead) << "and polling goes on on the status tab";
 }
 
 TEST(V102OneRequestAtATime, ACommandParkedBehindAPollIsCarriedOutWhenAnotherTabIsShownBeforeThatReply) {

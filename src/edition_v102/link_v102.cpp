@@ -3,6 +3,7 @@
 #include "common/texts.h"
 #include "link/crc.h"
 #include "link/frames.h"
+
 #include <QScopedValueRollback>
 
 #include <algorithm>
@@ -253,6 +254,10 @@ int LinkV102::BeginCommand(Handler self) {
     // Polling resumes after the command's own reply, also when the command
     // first waits for the reply on its way.
     s_.ResumeAfterCommand = busy ? 2 : 1;
+  } else if (!busy && s_.ResumeAfterCommand == 2) {
+    // The command that waited goes now; polling resumes after its reply
+    // even when no other reply ended while it waited.
+    s_.ResumeAfterCommand = 1;
   }
   v_.groups.setGroupsEnabled(false);
   if (!busy) return 0;

@@ -120,7 +120,8 @@ private:
   void park(Waiting waiting);
   void dropTabHandlers();
   void countFailure(const QString& label, const QString& logLine);
-  // False for a function-06 reply that is not the echo of the write sent.
+  // False for a reply to a write that neither echoes nor refuses it, and for
+  // a function-06 reply to anything else.
   bool EchoesRequest() const;
   void refuseReply();
 
