@@ -139,6 +139,7 @@ TEST(V102CalibrationFrame, EachOptionChoosesItsRegisterAndIsTheOnlyOneChecked) {
     rig.click(kRead);
     EXPECT_EQ(rig.wire().last(), read(kRegisters[n - 1]));
     EXPECT_EQ(rig.form.state().RequestKind, v102::rkCalibration);
+    rig.finishExchange(); // the next read waits for this one's end
   }
   // "ШС №2", then "0,325 кОм" of the 24 V group.
   rig.click(radio(20));
@@ -311,6 +312,7 @@ TEST(V102CalibrationFrame, TheWindowsHandlersByName) {
   page.handler("Frame61TeRadioButton7Click")();
   page.handler("Frame61TeButton5Click")();
   EXPECT_EQ(rig.wire().last(), read(85));
+  rig.finishExchange();
   page.handler("Frame61TeButton2Click")();
   EXPECT_EQ(rig.wire().last(), write(100, word::kLoops24V));
 }

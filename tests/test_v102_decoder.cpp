@@ -191,7 +191,7 @@ TEST(V102Decoder, AddressEchoMovesEveryRequestToTheNewAddress) {
   EXPECT_EQ(cell(rig, 1, 0), "  ТАВИР - 4И-00(01)") << "the panel answers there";
 }
 
-TEST(V102Decoder, AnEchoThatDoesNotEchoTheWriteIsNotTaken) {
+TEST(V102Decoder, AReplyThatDoesNotEchoTheWriteIsNotTaken) {
   // The address write asks 247 to become 12; the speed write asks for 2400 (code 2).
   const auto addressWrite = [](V102Rig& r) {
     r.form.interfaceGroup->TeSpinEdit2->setValue(12);
@@ -213,6 +213,8 @@ TEST(V102Decoder, AnEchoThatDoesNotEchoTheWriteIsNotTaken) {
       {"speed: another speed", speedWrite, SimPanel::request(247, 0x06, reg::kLineSpeed, 6)},
       {"speed: value 0", speedWrite, SimPanel::request(247, 0x06, reg::kLineSpeed, 0)},
       {"speed: value 248", speedWrite, SimPanel::request(247, 0x06, reg::kLineSpeed, 248)},
+      {"address: a read's reply", addressWrite, readReply(247, {12})},
+      {"speed: a key install's echo", speedWrite, withCrc(bytes({247, 0x10, 0x00, 0x14, 0x00, 0x08}))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -240,7 +240,10 @@ TEST(V102CodedDisarm, TheSessionKeyButtonCancelsADisarmWaitingForItsKey) {
   rig.advanceUntil([&] { return !rig.wire().isEmpty() && rig.wire().last().startsWith(kSessionRequest); });
   rig.sim.fault = SimPanel::Fault::None;
   rig.showTab(2);
-  rig.click("TeButton5");
+  rig.click("TeButton5"); // goes once the disarm's request has timed out
+  rig.finishExchange();
+  rig.advanceUntil([&] { return rig.awaiting(); });
+  EXPECT_EQ(rig.wire().size(), 3);
   rig.finishExchange();
   EXPECT_EQ(rig.form.encryptor->keys().SessionKey, *rig.sim.encryptor.sessionKey);
   rig.advance(3000);
@@ -499,8 +502,9 @@ TEST(V102KeyInstall, TheKeyThePanelTookIsKeptWhateverBecomesOfItsEcho) {
     std::function<void(V102Rig&)> install; // on the tab, up to the end of the install's wait
     Kept kept;
     QStringList errors;
+    int codedFrames = 0;
   } cases[] = {
-      {"the key file read for АКТИВАЦИЯ ШИФРАТОРА while the echo is awaited",
+      {"АКТИВАЦИЯ ШИФРАТОРА clicked while the echo is awaited: it follows, with the key confirmed",
        [](V102Rig& rig) {
          rig.sim.replyDelayMs = 600;
          rig.click("TeButton3");
@@ -508,7 +512,8 @@ TEST(V102KeyInstall, TheKeyThePanelTookIsKeptWhateverBecomesOfItsEcho) {
          rig.click("TeButton6");
        },
        InKeyFile,
-       {"masterkey.dat: No such file or directory"}},
+       {},
+       1},
       {"a coded disarm's key-file read while the echo is awaited",
        [](V102Rig& rig) {
          rig.showTab(0);
@@ -562,7 +567,7 @@ TEST(V102KeyInstall, TheKeyThePanelTookIsKeptWhateverBecomesOfItsEcho) {
     rig.bridge.lineTimeMs = 2;
 
     EXPECT_EQ(framesOf(rig, 25).size(), 1);
-    EXPECT_TRUE(framesOf(rig, 17).isEmpty()) << "no coded frame without a key file";
+    EXPECT_EQ(framesOf(rig, 17).size(), c.codedFrames) << "no coded frame without a key file";
     ASSERT_TRUE(rig.sim.encryptor.decoderKey) << "the panel took the key";
     const QByteArray key = bytesOf(*rig.sim.encryptor.decoderKey);
     const QString holder = c.kept == InKeyFile ? "masterkey.dat" : kPendingKeyFile;

@@ -305,8 +305,12 @@ TEST(V102Reception, AFirstByteWaitEndsWithItsFrameAndTheCheckedTimeOutStays) {
     rig.sim.fault = SimPanel::Fault::Silent;
     rig.form.link().SendFrame(bufferOf(SimPanel::request(247, 6, 16, 1)), 8, 2000);
     rig.advance(100);
-    rig.click("TeButton11"); // no gate: it goes while the arm frame's first byte is awaited
-    EXPECT_EQ(rig.finishExchange(), 2000) << "nothing is queued: the wait running goes on";
+    rig.click("TeButton11"); // waits for the arm frame's reply
+    EXPECT_EQ(rig.port.written.size(), 1);
+    EXPECT_EQ(rig.finishExchange(), 2000) << "the arm frame's own wait";
+    rig.advanceUntil([&] { return rig.awaiting(); });
+    EXPECT_EQ(rig.sentAt(kStatusRead), QList<long long>({2000 + 50}));
+    EXPECT_EQ(rig.finishExchange(), 2000 + 50 + checked) << "the status read's own wait";
     EXPECT_EQ(rig.log().first(), txLine(rig.port.written[1]));
     EXPECT_EQ(rig.log().last(), kTimeOut);
 

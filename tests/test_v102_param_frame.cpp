@@ -185,7 +185,7 @@ TEST(V102ParamFrame, LooksAsTheFormHasIt) {
 
 TEST(V102ParamFrame, EveryOptionWritesItsRegisterAndValueAtOnce) {
   V102Rig rig;
-  rig.sim.fault = SimPanel::Fault::Silent; // every write goes out at once, awaited or not
+  rig.sim.fault = SimPanel::Fault::Silent; // every write is sent, answered or not
   QStringList expected;
   std::set<int> radios;
   for (const auto& r : kRadioRegisters) {
@@ -196,6 +196,7 @@ TEST(V102ParamFrame, EveryOptionWritesItsRegisterAndValueAtOnce) {
       EXPECT_EQ(rig.wire().last(), expected.last());
       EXPECT_EQ(rig.form.state().RequestKind, v102::rkParameters);
       radios.insert(r.controls[value].mid(13).toInt());
+      rig.finishExchange(); // a click is written once the line is free
     }
     click(rig, r.controls.last()); // checked already: no click, no write
   }
@@ -205,9 +206,11 @@ TEST(V102ParamFrame, EveryOptionWritesItsRegisterAndValueAtOnce) {
     click(rig, r.controls[0]);
     expected << write(r.reg, 1);
     EXPECT_EQ(rig.form.state().RequestKind, latch ? v102::rkLatchWrite : v102::rkParameters);
+    rig.finishExchange();
     click(rig, r.controls[0]);
     expected << write(r.reg, 0);
     EXPECT_EQ(rig.form.state().RequestKind, v102::rkParameters);
+    rig.finishExchange();
   }
   EXPECT_EQ(rig.wire(), expected);
   EXPECT_EQ(radios.size(), 78u) << "each radio option once";
@@ -337,14 +340,23 @@ TEST(V102ParamFrame, ClicksWaitUntilTheBlockHasBeenShown) {
   }
 }
 
-TEST(V102ParamFrame, AClickWhileAnEarlierRequestIsAwaitedGoesOutAtOnce) {
+TEST(V102ParamFrame, AClickWhileAnEarlierRequestIsAwaitedIsPutBackAndNotWritten) {
   V102Rig rig;
   readBlock(rig);
   rig.sim.replyDelayMs = 100;
+  const QStringList touched = {radio(21), radio(22), radio(23), radio(24), box(2)};
+  const QStringList shown = checkedAmong(rig, touched);
+  ASSERT_FALSE(shown.contains(radio(22)));
   click(rig, radio(7));
+  click(rig, radio(22)); // the first write's echo still on its way
+  click(rig, box(2));
+  EXPECT_EQ(rig.wire().mid(1), QStringList({write(40, 1)}));
+  EXPECT_EQ(checkedAmong(rig, touched), shown) << "as the panel has them";
+  rig.finishExchange();
+  rig.advance(1000);
+  EXPECT_EQ(rig.wire().mid(1), QStringList({write(40, 1)})) << "nothing follows of itself";
   click(rig, radio(22));
-  EXPECT_EQ(rig.sentAt(write(40, 1)), rig.sentAt(write(41, 1)));
-  EXPECT_EQ(rig.wire().mid(1), QStringList({write(40, 1), write(41, 1)}));
+  EXPECT_EQ(rig.wire().last(), write(41, 1)) << "the line free, the click is written";
 }
 
 TEST(V102ParamFrame, ALatchSwitchedOnIsReadBackAfterItsEcho) {
@@ -380,17 +392,20 @@ TEST(V102ParamFrame, ALatchSwitchedOnIsReadBackAfterItsEcho) {
   EXPECT_TRUE(control(rig, box(6))->isChecked());
 }
 
-TEST(V102ParamFrame, TheReadButtonReadsTheBlockAloneAndAgainAtOnce) {
+TEST(V102ParamFrame, TheReadButtonReadsTheBlockAloneAndAgainOnceTheLineIsFree) {
   V102Rig rig;
   rig.sim.replyDelayMs = 100;
   rig.sim.registers[reg::kLoopSwitches] = 0x000F;
   click(rig, "TeButton1");
   rig.advance(20);
   click(rig, "TeButton1");
-  EXPECT_EQ(rig.wire(), QStringList({kBlockRead, kBlockRead}));
-  EXPECT_EQ(rig.sentAt(kBlockRead), QList<long long>({0, 20}));
+  EXPECT_EQ(rig.wire(), QStringList({kBlockRead}));
+  const long long first = rig.finishExchange();
+  rig.advanceUntil([&] { return rig.awaiting(); });
+  EXPECT_EQ(rig.sentAt(kBlockRead), QList<long long>({0, first + 50}));
   rig.finishExchange();
   rig.advance(2000);
+  EXPECT_EQ(rig.wire(), QStringList({kBlockRead, kBlockRead}));
   EXPECT_EQ(loopTypes(rig), QStringList({"- - -", "- - -", "- - -", "- - -"}));
 }
 

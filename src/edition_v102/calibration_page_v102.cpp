@@ -105,13 +105,25 @@ void CalibrationPage::sendWrite(uint16_t reg, uint16_t value) {
   form_.link().SendWriteRegister(reg, value, rkCalibration);
 }
 
-void CalibrationPage::Frame61TeButton1Click() { sendWrite(reg::kLoopModeCommand, word::kLoops12V); }
+// Each button's request waits for the line like any other.
 
-void CalibrationPage::Frame61TeButton2Click() { sendWrite(reg::kLoopModeCommand, word::kLoops24V); }
+void CalibrationPage::Frame61TeButton1Click() {
+  if (form_.link().BeginRequest([this] { Frame61TeButton1Click(); })) return;
+  sendWrite(reg::kLoopModeCommand, word::kLoops12V);
+}
 
-void CalibrationPage::Frame61TeButton4Click() { sendWrite(reg::kUnlock, word::kUnlock); }
+void CalibrationPage::Frame61TeButton2Click() {
+  if (form_.link().BeginRequest([this] { Frame61TeButton2Click(); })) return;
+  sendWrite(reg::kLoopModeCommand, word::kLoops24V);
+}
+
+void CalibrationPage::Frame61TeButton4Click() {
+  if (form_.link().BeginRequest([this] { Frame61TeButton4Click(); })) return;
+  sendWrite(reg::kUnlock, word::kUnlock);
+}
 
 void CalibrationPage::Frame61TeButton3Click() {
+  if (form_.link().BeginRequest([this] { Frame61TeButton3Click(); })) return;
   // The write-enable word is the user's own step: it is never sent from here.
   const std::optional<int64_t> value = ParseValueBox(form_.Frame61->TeMemo1->text());
   if (!value) return;
@@ -119,6 +131,7 @@ void CalibrationPage::Frame61TeButton3Click() {
 }
 
 void CalibrationPage::Frame61TeButton5Click() {
+  if (form_.link().BeginRequest([this] { Frame61TeButton5Click(); })) return;
   form_.link().SendReadRegisters(CalibRegister, 1, rkCalibration);
   form_.Frame61->TeMemo1->clear(); // a refused read leaves nothing to take for its value
 }

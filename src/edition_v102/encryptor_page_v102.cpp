@@ -42,22 +42,38 @@ EncryptorPage::EncryptorPage(TForm1& form, Encryptor& encryptor, CodedDisarm& co
   for (int i = 0; i < buttons.size(); ++i) buttons[i]->setGeometry(16, 16 + 41 * i, width, 33);
 }
 
+// Each button's request waits for the line like any other.
+
 void EncryptorPage::TeButton3Click() { encryptor_.InstallKey(); }
 
-void EncryptorPage::TeButton4Click() { encryptor_.Arm(1); }
+void EncryptorPage::TeButton4Click() {
+  if (form_.link().BeginRequest([this] { TeButton4Click(); })) return;
+  encryptor_.Arm(1);
+}
 
 void EncryptorPage::TeButton5Click() {
+  if (form_.link().BeginRequest([this] { TeButton5Click(); })) return;
   encryptor_.AskSessionKey();
   codedDisarm_.Cancel();
 }
 
-void EncryptorPage::TeButton6Click() { encryptor_.CodedCommand(PANELCRYPT_ENCRYPTOR_ON); }
+void EncryptorPage::TeButton6Click() {
+  if (form_.link().BeginRequest([this] { TeButton6Click(); })) return;
+  encryptor_.CodedCommand(PANELCRYPT_ENCRYPTOR_ON);
+}
 
-void EncryptorPage::TeButton17Click() { encryptor_.CodedCommand(PANELCRYPT_ENCRYPTOR_OFF); }
+void EncryptorPage::TeButton17Click() {
+  if (form_.link().BeginRequest([this] { TeButton17Click(); })) return;
+  encryptor_.CodedCommand(PANELCRYPT_ENCRYPTOR_OFF);
+}
 
-void EncryptorPage::TeButton18Click() { encryptor_.CodedCommand(PANELCRYPT_FACTORY_SETTINGS); }
+void EncryptorPage::TeButton18Click() {
+  if (form_.link().BeginRequest([this] { TeButton18Click(); })) return;
+  encryptor_.CodedCommand(PANELCRYPT_FACTORY_SETTINGS);
+}
 
 void EncryptorPage::TeButton19Click() {
+  if (form_.link().BeginRequest([this] { TeButton19Click(); })) return;
   form_.link().SendReadRegisters(reg::kDiagnosticsRead.first, reg::kDiagnosticsRead.count, rkDiagnostics);
 }
 

@@ -1,7 +1,8 @@
 // The "ШИФРАТОР" tab: seven buttons in one column that install the
 // encryptor's key, arm loop 1, ask for a session key, switch the encryptor on
 // and off, restore its factory settings and read the panel's diagnostic
-// message. None passes the busy gate; showing the tab has stopped polling.
+// message. None passes the busy gate, but each waits for the line; showing
+// the tab has stopped polling.
 #pragma once
 #include <QList>
 

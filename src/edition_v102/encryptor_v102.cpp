@@ -39,6 +39,9 @@ void Encryptor::InstallKey() {
   // A second frame would at best be refused by a panel that took the first,
   // and its key would take the place of the one the panel holds.
   if (installAwaited_) return;
+  // Not over a reply on its way: the install's echo must be all its reply.
+  // Clicked again while it waits, it is still one install.
+  if (link_.BeginRequest([this] { InstallKey(); }, this)) return;
   if (files_.pending.present()) {
     errors_.showError(text::kPendingKeyInTheWay);
     return;

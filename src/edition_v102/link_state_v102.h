@@ -42,7 +42,7 @@ struct LinkStateV102 {
   uint8_t CyclicPolling = 0;      // 1: the end of every transaction arms the next status read
   uint8_t ResumeAfterCommand = 0; // 1: polling resumes when this command's transaction ends; 2: the command is parked behind a poll reply
   uint8_t ResumeOnStatusTab = 0;  // 1: polling stopped for another tab and resumes on the status tab
-  uint8_t CommandDeferred = 0;    // 1: a handler is parked on Timer7
+  uint8_t CommandDeferred = 0;    // 1: a handler waits for the line; Timer7 replays the first in line
   int32_t ErrorCount = 0;         // time-outs and CRC errors while polling
   uint16_t ReplyTimeout = 0;      // ms of silence that end a reply
 };

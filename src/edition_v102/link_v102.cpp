@@ -3,7 +3,8 @@
 #include "common/texts.h"
 #include "link/crc.h"
 #include "link/frames.h"
-#include "link/parked_command.h"
+
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -17,6 +18,7 @@ LinkV102::LinkV102(LinkStateV102& state, TimerFactory& timers, SerialPort& port,
     : s_(state), port_(port), v_(views), timer1_(timers.createTimer("Timer1", kTimer1Ms)),
       timer2_(timers.createTimer("Timer2", kTimer2Ms)), timer7_(timers.createTimer("Timer7", kTimer7Ms)) {
   timer1_->setOnTimer([this] { Timer1Timer(); });
+  timer7_->setOnTimer([this] { Timer7Timer(); });
   port_.setDelivery(SerialPort::Delivery::Chunks);
   port_.onRxChar = [this] { ComPort1RxChar(port_.available()); };
 }
@@ -45,7 +47,15 @@ bool LinkV102::transmit(Buffer frame, int length, uint16_t firstByteWait) {
   v_.log.clear();
   v_.log.add(TxLogLine(frame.data(), length));
   v_.log.add(text::kLogRx);
-  if (!port_.open() || !port_.write(frame.data(), length)) {
+  const bool opened = port_.open();
+  if (opened) {
+    // Bytes that came before the request answer something else, or nothing:
+    // its reply is only what comes after it.
+    port_.discardInput();
+    s_.RxWritePtr = 0;
+    s_.RxCount = 0;
+  }
+  if (!opened || !port_.write(frame.data(), length)) {
     // No reply wait starts, so no time-out follows.
     v_.log.setColor(LogColor::Blue);
     v_.log.add(text::kPortOpenError + port_.portName());
@@ -57,11 +67,11 @@ bool LinkV102::transmit(Buffer frame, int length, uint16_t firstByteWait) {
   }
   outstanding_ = SentRequest{frame[0], frame[1], static_cast<uint16_t>(frame[2] << 8 | frame[3]),
                              static_cast<uint16_t>(frame[4] << 8 | frame[5])};
-  // The reply time-out is the one chosen under "TimeOut, ms" and nothing
-  // else: a first-byte wait is this frame's own and must not outlive it.
-  if (!timer1_->enabled()) timer1_->setInterval(s_.ReplyTimeout);
-  if (firstByteWait != 0) timer1_->setInterval(firstByteWait);
-  timer1_->setEnabled(true); // already running (a reply awaited): it keeps counting
+  // The wait starts with this frame: its own first-byte wait, or else the
+  // reply time-out chosen under "TimeOut, ms", and nothing left by another.
+  timer1_->setEnabled(false);
+  timer1_->setInterval(firstByteWait != 0 ? firstByteWait : s_.ReplyTimeout);
+  timer1_->setEnabled(true);
   return true;
 }
 
@@ -134,7 +144,7 @@ void LinkV102::Timer1Timer() {
     s_.ResumeAfterCommand = 1; // the parked command goes next; polling after its reply
   }
   if (s_.CyclicPolling == 1) timer2_->setEnabled(true);
-  if (s_.CommandDeferred == 1) timer7_->setEnabled(true);
+  if (!waiting_.empty()) timer7_->setEnabled(true);
 }
 
 void LinkV102::countFailure(const QString& label, const QString& logLine) {
@@ -150,9 +160,14 @@ void LinkV102::countFailure(const QString& label, const QString& logLine) {
 }
 
 bool LinkV102::EchoesRequest() const {
-  // A write is acknowledged by its own echo; any other function-06 frame
-  // is no acknowledgement of it and must not be acted on.
-  if (s_.RxBuffer[1] != 0x06) return true;
+  constexpr uint8_t kWrite = 0x06;
+  constexpr uint8_t kWriteRefused = 0x86;
+  // A write is acknowledged by its own echo, or refused by its exception
+  // reply; a reply of any other function is neither. No function-06 frame
+  // acknowledges anything but the write it echoes.
+  const uint8_t function = s_.RxBuffer[1];
+  if (outstanding_.function == kWrite && function == kWriteRefused) return true;
+  if (outstanding_.function != kWrite && function != kWrite) return true;
   return ReplyAnswers(outstanding_, s_.RxBuffer.data(), s_.RxCount);
 }
 
@@ -185,26 +200,69 @@ void LinkV102::ShowExceptionText() {
   v_.log.add(text::kError + text::exceptionText(s_.RxBuffer[2]));
 }
 
+bool LinkV102::LineBusy() const {
+  // While the first in line is being replayed, the others behind it do not
+  // hold it back.
+  return timer1_->enabled() || (!replaying_ && !waiting_.empty());
+}
+
+void LinkV102::park(Waiting waiting) {
+  if (waiting.key)
+    for (Waiting& w : waiting_)
+      if (w.key == waiting.key) {
+        w.handler = std::move(waiting.handler);
+        return;
+      }
+  waiting_.push_back(std::move(waiting));
+  s_.CommandDeferred = 1;
+  // With no reply on its way, the line is free at the next tick.
+  if (!timer1_->enabled()) timer7_->setEnabled(true);
+}
+
+void LinkV102::dropTabHandlers() {
+  std::erase_if(waiting_, [](const Waiting& w) { return w.tab; });
+  if (!waiting_.empty()) return;
+  timer7_->setEnabled(false);
+  s_.CommandDeferred = 0;
+}
+
+void LinkV102::Timer7Timer() {
+  timer7_->setEnabled(false);
+  // A reply on its way: its end calls the next in line.
+  if (timer1_->enabled() || waiting_.empty()) return;
+  const Handler next = std::move(waiting_.front().handler);
+  waiting_.pop_front();
+  s_.CommandDeferred = waiting_.empty() ? 0 : 1;
+  {
+    QScopedValueRollback replay(replaying_, true);
+    next();
+  }
+  if (timer1_->enabled()) return; // it went out: its end calls the next in line
+  // It sent nothing (its tab was left, its file could not be read...): the
+  // next in line, or polling, carries on.
+  if (!waiting_.empty())
+    timer7_->setEnabled(true);
+  else if (s_.CyclicPolling == 1)
+    timer2_->setEnabled(true);
+}
+
 int LinkV102::BeginCommand(Handler self) {
+  const bool busy = LineBusy();
   if (s_.CyclicPolling == 1) {
     timer2_->setEnabled(false);
     s_.CyclicPolling = 0;
+    // Polling resumes after the command's own reply, also when the command
+    // first waits for the reply on its way.
+    s_.ResumeAfterCommand = busy ? 2 : 1;
+  } else if (!busy && s_.ResumeAfterCommand == 2) {
+    // The command that waited goes now; polling resumes after its reply
+    // even when no other reply ended while it waited.
     s_.ResumeAfterCommand = 1;
-    if (timer1_->enabled()) {
-      // A poll reply is awaited: the command follows it.
-      ParkOnTimer(*timer7_, std::move(self));
-      parkedTab_ = false;
-      s_.CommandDeferred = 1;
-      s_.ResumeAfterCommand = 2;
-    } else {
-      s_.CommandDeferred = 0;
-    }
-  } else {
-    timer7_->setEnabled(false);
-    s_.CommandDeferred = 0;
   }
   v_.groups.setGroupsEnabled(false);
-  return s_.CommandDeferred;
+  if (!busy) return 0;
+  park({std::move(self)});
+  return 1;
 }
 
 int LinkV102::BeginTabCommand(Handler self) {
@@ -214,30 +272,27 @@ int LinkV102::BeginTabCommand(Handler self) {
     s_.ResumeOnStatusTab = 1;
   } else if (s_.ResumeAfterCommand != 0) {
     // Polling held for a command comes back where it runs: on the status
-    // tab, not under this tab's own requests. A command still parked
-    // behind a poll reply goes with the tab that was left.
+    // tab, not under this tab's own requests. A command still waiting for a
+    // poll reply goes all the same, once that reply has been handled: the
+    // user asked for it.
     s_.ResumeAfterCommand = 0;
     s_.ResumeOnStatusTab = 1;
   }
-  if (timer1_->enabled()) {
-    // A reply is awaited, a poll's or any other: the tab's own read follows
-    // it rather than cut across it.
-    ParkOnTimer(*timer7_, std::move(self));
-    parkedTab_ = true;
-    s_.CommandDeferred = 1;
-    return 1;
-  }
-  timer7_->setEnabled(false);
-  s_.CommandDeferred = 0;
-  return 0;
+  dropTabHandlers(); // of a tab no longer shown
+  if (!LineBusy()) return 0;
+  // The tab's own read follows whatever is on its way or asked before it.
+  park({std::move(self), true});
+  return 1;
+}
+
+int LinkV102::BeginRequest(Handler self, const void* key) {
+  if (!LineBusy()) return 0;
+  park({std::move(self), false, key});
+  return 1;
 }
 
 void LinkV102::StatusTabShown() {
-  // Whatever another tab left parked is of a tab no longer shown.
-  if (s_.CommandDeferred == 1 && parkedTab_) {
-    timer7_->setEnabled(false);
-    s_.CommandDeferred = 0;
-  }
+  dropTabHandlers(); // whatever another tab left waiting is of a tab no longer shown
   if (s_.ResumeOnStatusTab != 1) return;
   s_.ResumeOnStatusTab = 0;
   s_.CyclicPolling = 1;

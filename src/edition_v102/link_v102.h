@@ -7,11 +7,17 @@
 // echo against the write, dump and decoding, and the errors of cyclic
 // polling counted in status panel 2.
 //
+// One request is on the line at a time: nothing goes out while a reply is on
+// its way. Whatever asks to send meanwhile (a command, a tab's own read, a
+// step of a chain, a button) waits its turn in the order asked, and Timer7
+// replays the first in line 50 ms after the reply has been handled. A send
+// drops whatever came in before it, so its reply is only what follows it.
+//
 // Cyclic status polling (Timer2) is the only thing that runs in the
 // background, and only while the status tab is shown. A command suspends it
 // and it resumes 400 ms after the command's own reply; a command clicked
-// while a poll reply is awaited, and a tab's own read while any reply is
-// awaited, is parked on Timer7 and replayed 50 ms after that reply.
+// while a poll reply is awaited follows that reply, also when another tab is
+// shown before it, and polling then waits for the status tab.
 #pragma once
 #include "edition_v102/link_state_v102.h"
 #include "link/link_state.h"
@@ -19,6 +25,7 @@
 #include "platform/serial_port.h"
 #include "platform/timer.h"
 
+#include <deque>
 #include <functional>
 #include <optional>
 #include <memory>
@@ -58,7 +65,7 @@ public:
   SerialPort& ComPort1() { return port_; }
   Timer& Timer1() { return *timer1_; } // reply wait and end-of-reply silence
   Timer& Timer2() { return *timer2_; } // next cyclic status read; the window handles it
-  Timer& Timer7() { return *timer7_; } // replays a parked handler
+  Timer& Timer7() { return *timer7_; } // replays the first handler waiting for the line
 
   // Sends the first length bytes of a complete frame (CRC included). A
   // first-byte wait other than 0 gives the first chunk that long. False when
@@ -78,11 +85,17 @@ public:
   void ShowExceptionText();
 
   // The gates, each returning 1 when the handler has been parked and must
-  // return at once. BeginCommand serves the status tab's commands and
-  // disables the two groups; BeginTabCommand serves the other tabs' shown
-  // handlers and leaves the groups alone.
+  // return at once; it runs again once the line is free. BeginCommand serves
+  // the status tab's commands and disables the two groups; BeginTabCommand
+  // serves the other tabs' shown handlers and leaves the groups alone;
+  // BeginRequest serves every other request. A handler parked under a key
+  // that is already waiting takes that place instead of a second one.
   int BeginCommand(Handler self);
   int BeginTabCommand(Handler self);
+  int BeginRequest(Handler self, const void* key = nullptr);
+  // A reply is on its way, or a request is waiting for the line.
+  bool LineBusy() const;
+  void Timer7Timer();
   // The status tab is shown: a tab handler still parked is dropped, and
   // polling stopped for another tab resumes.
   void StatusTabShown();
@@ -97,9 +110,18 @@ public:
   void setExchangeEnded(Handler ended) { exchangeEnded_ = std::move(ended); }
 
 private:
+  struct Waiting {
+    Handler handler;
+    bool tab = false; // a tab's shown handler: of no use once another tab is shown
+    const void* key = nullptr;
+  };
+
   bool transmit(Buffer frame, int length, uint16_t firstByteWait);
+  void park(Waiting waiting);
+  void dropTabHandlers();
   void countFailure(const QString& label, const QString& logLine);
-  // False for a function-06 reply that is not the echo of the write sent.
+  // False for a reply to a write that neither echoes nor refuses it, and for
+  // a function-06 reply to anything else.
   bool EchoesRequest() const;
   void refuseReply();
 
@@ -112,7 +134,8 @@ private:
   ReplyDecoder decoder_;
   Handler pollingEnded_;
   SentRequest outstanding_;   // the head of the last frame sent, for its echo
-  bool parkedTab_ = false;    // what Timer7 holds is a tab's handler, not a command
+  std::deque<Waiting> waiting_; // first in line first
+  bool replaying_ = false;      // the first in line is running: its gate lets it through
   Handler exchangeEnded_;
 };
 

@@ -165,10 +165,12 @@ void TFrame2::onClick(const QString& control, std::function<void()> entry, QObje
     connect(c->button, &QAbstractButton::toggled, context, std::move(entry));
 }
 
-void TFrame2::TeButton1Click() { ReadParameterBlock(); }
+void TFrame2::TeButton1Click() {
+  if (link_.BeginRequest([this] { TeButton1Click(); })) return;
+  ReadParameterBlock();
+}
 
 void TFrame2::ReadParameterBlock() {
-  // No test of a read already on its way: a second one goes out at once.
   LinkStateV102& s = link_.state();
   s.ParamsLoading = 1;
   link_.SendReadRegisters(reg::kParameterBlockV102.first, reg::kParameterBlockV102.count, rkParameters);
@@ -179,9 +181,10 @@ void TFrame2::optionClick(Control& c) {
   LinkStateV102& s = link_.state();
   Register& r = *c.reg;
   // The block on its way would overwrite the choice anyway, and a block that
-  // failed to come leaves the frame showing nothing certain: the click is not
-  // written, and the control goes back to what the frame stands by.
-  if (s.ParamsLoading == 1) return putBack(r);
+  // failed to come leaves the frame showing nothing certain; with another
+  // reply on its way the write cannot go out: the click is not written, and
+  // the control goes back to what the frame stands by.
+  if (s.ParamsLoading == 1 || link_.LineBusy()) return putBack(r);
 
   const bool on = r.row->kind == Kind::Radio || c.button->isChecked();
   const uint16_t value = on ? r.row->values[c.line] : 0;

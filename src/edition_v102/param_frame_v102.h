@@ -3,8 +3,8 @@
 // or a check box in four loop columns and three boxes on the right, the
 // loop-type labels, and the button that reads the block. A click writes its
 // register at once; a block read shows the panel's values. Clicks are not
-// written while a block read is on its way (ParamsLoading), and nothing the
-// frame sets by itself is ever taken for a click.
+// written while a block read is on its way (ParamsLoading) or any other reply
+// is, and nothing the frame sets by itself is ever taken for a click.
 #pragma once
 #include "edition_v102/link_v102.h"
 #include "link/link_state.h"
@@ -48,8 +48,8 @@ public:
   // "TeButton1Click".
   const std::function<void()>& handler(const QString& name) const { return handlers_.at(name); }
 
-  void TeButton1Click(); // "ЗАПРОС ПАРАМЕТРОВ"
-  // Reads registers 28..62; clicks wait until the block has been shown.
+  void TeButton1Click(); // "ЗАПРОС ПАРАМЕТРОВ": once the line is free
+  // Reads registers 28..62 now; clicks wait until the block has been shown.
   void ReadParameterBlock();
 
   // The reply to the read of register 12: bit n - 1 of its low byte makes

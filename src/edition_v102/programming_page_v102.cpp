@@ -37,29 +37,44 @@ void ProgrammingPage::TeTabSheet2Show() {
   LinkV102& link = form_.link();
   if (link.BeginTabCommand([this] { form_.TeTabSheet2Show(); })) return;
   link.SendReadRegisters(reg::kLoopTypesRead.first, reg::kLoopTypesRead.count, rkLoopTypes);
+  loopTypesVisit_ = visit_;
+}
+
+void ProgrammingPage::LoopTypesShown() {
+  if (loopTypesVisit_ == visit_) {
+    timer4_->setEnabled(true);
+    return;
+  }
+  // Those of a visit since left start no block read: shown again, the tab
+  // reads its own; left, the frame is left free as when its block read is
+  // given up.
+  if (!form_.isShown(form_.TeTabSheet2)) form_.state().ParamsLoading = 0;
 }
 
 void ProgrammingPage::Timer4Timer() {
   timer4_->setEnabled(false);
-  chainStep();
+  chainStep(visit_);
 }
 
 void ProgrammingPage::Timer5Timer() {
   timer5_->setEnabled(false);
-  chainStep();
+  chainStep(visit_);
 }
 
-void ProgrammingPage::chainStep() {
+void ProgrammingPage::chainStep(int visit) {
+  if (visit != visit_) return; // a step of a visit since left
   // Off its tab the block read would only cut across polling or another
   // tab's requests; the frame is left free rather than waiting for it.
   if (!form_.isShown(form_.TeTabSheet2)) {
     form_.state().ParamsLoading = 0;
     return;
   }
+  if (form_.link().BeginRequest([this, visit] { chainStep(visit); })) return;
   form_.Frame21->ReadParameterBlock();
 }
 
 void ProgrammingPage::TabLeft() {
+  ++visit_;
   if (!timer4_->enabled() && !timer5_->enabled()) return;
   timer4_->setEnabled(false);
   timer5_->setEnabled(false);

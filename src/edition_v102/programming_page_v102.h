@@ -1,8 +1,10 @@
 // The "ПРОГРАММИРОВАНИЕ" tab of edition V.1.02 as the window runs it. Shown,
 // it reads the loop types (register 12) and, 150 ms after their reply, the
 // parameter block (Timer4); a latch switched on is followed, 100 ms after the
-// panel has taken it, by a fresh block read (Timer5). Neither read goes out
-// once the tab has been left. The window's entries for
+// panel has taken it, by a fresh block read (Timer5). Each read waits for
+// the line. A read belongs to the visit of the tab that asked for it: once
+// the tab has been left, none of that visit's reads goes out, and the loop
+// types of an earlier visit start no block read. The window's entries for
 // the frame's clicks, "Frame21TeButton1Click" and the rest, each pass their
 // click on to the frame's handler of the same control.
 #pragma once
@@ -29,6 +31,9 @@ public:
   ~ProgrammingPage();
 
   void TeTabSheet2Show();
+  // The loop types have been shown: the block follows if they are this
+  // visit's own.
+  void LoopTypesShown();
   void Timer4Timer(); // the block after the loop types
   void Timer5Timer(); // the block after a latch write
   // Another tab is shown: a block read still to come does not go out.
@@ -41,7 +46,7 @@ public:
   const std::function<void()>& handler(const QString& name) const { return entries_.at(name); }
 
 private:
-  void chainStep();
+  void chainStep(int visit);
 
   TForm1& form_;
   // Receiver of the frame's click signals: the bindings end with the page.
@@ -49,6 +54,8 @@ private:
   std::unique_ptr<Timer> timer4_;
   std::unique_ptr<Timer> timer5_;
   std::map<QString, std::function<void()>> entries_;
+  int visit_ = 0;           // counts the times the tab has been left
+  int loopTypesVisit_ = -1; // the visit whose loop types were last asked for
 };
 
 } // namespace tavir::v102

@@ -141,6 +141,9 @@ void StatusPage::TeButton11Click() {
     link.stopPolling();
     return; // a poll reply still awaited is handled as usual
   }
+  // Pressed again while it waits for the line, it is still one press: a
+  // second would stop the polling the first starts.
+  if (link.BeginRequest([this] { TeButton11Click(); }, TeButton11)) return;
   if (TeCheckBox2->isChecked()) {
     TeCheckBox2->setEnabled(false);
     TeButton11->setText(text::kRequestButtonStop);
@@ -150,8 +153,12 @@ void StatusPage::TeButton11Click() {
 }
 
 void StatusPage::Timer2Timer() {
-  form_.link().Timer2().setEnabled(false);
-  form_.link().SendReadRegisters(reg::kStatusBlockV102.first, reg::kStatusBlockV102.count, rkStatus);
+  LinkV102& link = form_.link();
+  link.Timer2().setEnabled(false);
+  // What is on its way or waiting for the line goes first; polling carries
+  // on after it.
+  if (link.LineBusy()) return;
+  link.SendReadRegisters(reg::kStatusBlockV102.first, reg::kStatusBlockV102.count, rkStatus);
 }
 
 void StatusPage::TeCheckBox2Click() {

@@ -88,7 +88,7 @@ void TForm1::addFrameReplies() {
   replyDecoder_.add(0x03, rkParameters, D::registers(reg::kParameterBlockV102.count),
                     [this](const ReplyView& r) { Frame21->DecodeParameterBlock(r); });
   replyDecoder_.add(0x03, rkLoopTypes, D::registers(reg::kLoopTypesRead.count), [this](const ReplyView& r) {
-    if (Frame21->DecodeLoopTypes(r)) programmingPage->Timer4().setEnabled(true);
+    if (Frame21->DecodeLoopTypes(r)) programmingPage->LoopTypesShown();
   });
   replyDecoder_.add(0x06, rkLatchWrite, D::kEcho,
                     [this](const ReplyView&) { programmingPage->Timer5().setEnabled(true); });
