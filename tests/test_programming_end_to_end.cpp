@@ -9,21 +9,46 @@
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace tavir;
 using namespace tavir::test;
+
+namespace {
+
+// The V1.03-01 window on a pseudo-terminal whose other end is sim, with the
+// programming page shown and its first block read answered.
+struct ProgrammingPageOnALine {
+  explicit ProgrammingPageOnALine(SimPanel& sim) : pty(sim) {
+    QString error;
+    opened = pty.open(&error);
+    EXPECT_TRUE(opened) << error.toStdString();
+    if (!opened) return;
+    w = std::make_unique<RealLineWindow>(pty.slavePath());
+    w->form.TePageControl1->setCurrentIndex(1);
+    read = w->waitForLastLine("   : ОК.", 20000);
+    EXPECT_TRUE(read) << w->log().join('\n').toStdString();
+  }
+  bool ready() const { return opened && read; }
+  bool checked(const char* name) { return w->form.findChild<QAbstractButton*>(name)->isChecked(); }
+
+  PtyPanel pty;
+  std::unique_ptr<RealLineWindow> w;
+  bool opened = false;
+  bool read = false;
+};
+
+} // namespace
 
 TEST(ProgrammingEndToEnd, ThePanelsBlockOnThePageAndAClickChangesThePanel) {
   SimPanel sim;
   sim.registers[reg::kAcknowledge1 + 1] = 2;
   sim.registers[reg::kSecurityNotifyMode] = 1;
-  PtyPanel pty(sim);
-  QString error;
-  ASSERT_TRUE(pty.open(&error)) << error.toStdString();
-  RealLineWindow w(pty.slavePath());
-  auto checked = [&](const char* name) { return w.form.findChild<QAbstractButton*>(name)->isChecked(); };
+  ProgrammingPageOnALine page(sim);
+  ASSERT_TRUE(page.ready());
+  RealLineWindow& w = *page.w;
+  auto checked = [&](const char* name) { return page.checked(name); };
 
-  w.form.TePageControl1->setCurrentIndex(1);
-  ASSERT_TRUE(w.waitForLastLine("   : ОК.", 20000)) << w.log().join('\n').toStdString();
   EXPECT_TRUE(checked("RB_A18"));
   EXPECT_TRUE(checked("RB_C6"));
   EXPECT_TRUE(checked("RB_D0"));
@@ -39,13 +64,10 @@ TEST(ProgrammingEndToEnd, ABoxClickedDuringTheUnlocksWaitAndDisplacedGoesBack) {
   SimPanel sim;
   sim.registers[reg::kDeviceType] = reg::kType0001;
   sim.registers[reg::kSoundOffWhenLocked] = 0;
-  PtyPanel pty(sim);
-  QString error;
-  ASSERT_TRUE(pty.open(&error)) << error.toStdString();
-  RealLineWindow w(pty.slavePath());
-  auto checked = [&](const char* name) { return w.form.findChild<QAbstractButton*>(name)->isChecked(); };
-  w.form.TePageControl1->setCurrentIndex(1);
-  ASSERT_TRUE(w.waitForLastLine("   : ОК.", 20000)) << w.log().join('\n').toStdString();
+  ProgrammingPageOnALine page(sim);
+  ASSERT_TRUE(page.ready());
+  RealLineWindow& w = *page.w;
+  auto checked = [&](const char* name) { return page.checked(name); };
 
   sim.replyDelayMs = 300;
   const auto heard = sim.requests.size();
