@@ -418,15 +418,16 @@ TEST(FirmwareUpgradeAcknowledgement, IsTakenOnlyForAPageItCanBelongTo) {
       EXPECT_EQ(QuietWaitsOnTheWire(rig.port), r.quietWaits);
     }
     if (r.eachFrameOnce) {
-      ASSERT_EQ(rig.port.written.size(), frames.size());
-      for (int i = 0; i < frames.size(); ++i) {
-        ASSERT_EQ(hex(rig.port.written[i]), hex(frames[i])) << "frame " << i;
-        if (i == 0) continue;
+      EXPECT_EQ(rig.port.written.size(), frames.size());
+      for (int i = 0; i < std::min(frames.size(), rig.port.written.size()); ++i) {
         // Sent 5 ms after the answer to the frame before it, which comes as
         // soon as the line lets it.
         const int answerBytes = r.doubledAnswers.contains(i - 1) ? 4 : 2;
-        const int answered = std::max(2, loader.answerDueMs(frames[i - 1].size(), answerBytes));
-        ASSERT_EQ(rig.port.writtenAtMs[i] - rig.port.writtenAtMs[i - 1], answered + 5) << "frame " << i;
+        const int answered = i == 0 ? 0 : std::max(2, loader.answerDueMs(frames[i - 1].size(), answerBytes)) + 5;
+        const bool asSent = rig.port.written[i] == frames[i] &&
+                            rig.port.writtenAtMs[i] - rig.port.writtenAtMs[std::max(0, i - 1)] == answered;
+        EXPECT_TRUE(asSent) << "frame " << i << " at " << rig.port.writtenAtMs[i] << " ms";
+        if (!asSent) break;
       }
     }
     expectTransferLeft(rig);
