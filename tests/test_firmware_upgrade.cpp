@@ -10,13 +10,14 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QTabWidget>
 
 #include <algorithm>
 #include <cerrno>
-#include <random>
 #include <cstring>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -298,6 +299,30 @@ TEST(FirmwareUpgradeFile, OnlyARegularFileIsReadAndNoFurtherThanTheLargestImage)
     EXPECT_EQ(rig.port.baudRate(), 9600);
     EXPECT_TRUE(rig.transferLooksIdle());
   }
+}
+
+TEST(FirmwareUpgradeFile, TheTestImageTheScriptWritesReachesTheBootLoaderWhole) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath("test-firmware.hex");
+  QProcess make;
+  make.start(QStringLiteral("bash"), {QStringLiteral(TAVIR_SCRIPTS_DIR "/make-test-firmware.sh"), path, "33"});
+  ASSERT_TRUE(make.waitForFinished(60000));
+  ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray image = f.readAll();
+  ASSERT_EQ(image.size(), FirmwareFile::kMinSize + 33);
+
+  UpgradeRig rig;
+  rig.openDialog.answer = path;
+  rig.click("CustomItem13");
+  rig.runToEnd();
+  EXPECT_EQ(rig.log(), QStringList({kHeader, "   : OK."}));
+  EXPECT_EQ(rig.sim.bootloader.flash, image.left(FirmwareFile::kFlash));
+  EXPECT_EQ(rig.sim.bootloader.eeprom.left(33), image.mid(FirmwareFile::kMinSize));
+  EXPECT_EQ(rig.sim.bootloader.eepromPagesTaken, QList<int>({0, 1, 2, 127}));
+  EXPECT_TRUE(rig.sim.bootloader.complete);
 }
 
 TEST(FirmwareUpgradeAcknowledgement, OnlySevenA5TakesAFrame) {
