@@ -44,9 +44,15 @@ bool parseFrames(const QStringList& values, QList<int>* frames) {
   return true;
 }
 
+// Sorted page numbers, runs shortened: "0-2 127".
 QString pageList(const QList<int>& pages) {
   QStringList items;
-  for (int p : pages) items << QString::number(p);
+  for (qsizetype i = 0; i < pages.size();) {
+    qsizetype j = i;
+    while (j + 1 < pages.size() && pages[j + 1] == pages[j] + 1) ++j;
+    items << (j == i ? QString::number(pages[i]) : QStringLiteral("%1-%2").arg(pages[i]).arg(pages[j]));
+    i = j + 1;
+  }
   return items.isEmpty() ? QStringLiteral("none") : items.join(QLatin1Char(' '));
 }
 
@@ -204,6 +210,7 @@ int main(int argc, char** argv) {
       const int n = panel.bootloader.framesHeard - 1;
       QString line = QStringLiteral("<- frame %1: %2").arg(n).arg(describeBootFrame(request));
       if (panel.bootloader.silentFrames.contains(n)) line += QStringLiteral(", lost on the way");
+      if (panel.bootloader.lostAnswers.contains(n)) line += QStringLiteral(", taken, its answer lost");
       line += whole.isEmpty() ? QStringLiteral("; no answer") : QStringLiteral("; answer ") + hex(whole);
       if (panel.bootloader.lateAnswers.contains(n))
         line += QStringLiteral(" %1 ms late").arg(panel.bootloader.lateAnswers.value(n));
