@@ -109,9 +109,10 @@ uint8_t BootloaderTransfer::HandleBootloaderAck() {
 
 void BootloaderTransfer::awaitOwedAnswers() {
   // The line counts as quiet once the last sending's own reply wait is over
-  // and nothing has come since; it stays so for two reply waits. So an
-  // answer to the page just taken is never taken for the next page unless
-  // it comes more than three reply waits after its own frame.
+  // and nothing has come since; it stays so for two reply waits. So the next
+  // page goes out three reply waits after the last sending at the soonest:
+  // as long as every answer comes within three reply waits of its frame, no
+  // answer is taken for a page it does not belong to.
   s_.RxCount = 0;
   s_.RequestKind = rkBootloader;
   const long long now = clock_.nowMs();
