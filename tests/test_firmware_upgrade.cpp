@@ -421,6 +421,9 @@ TEST(FirmwareUpgradeAcknowledgement, IsTakenOnlyForAPageItCanBelongTo) {
       {"one EEPROM page's answer lost, at once", kAtOnce, {}, {}, {121}, {}, 1},
       {"frames lost far apart: one quiet wait each", kPaced, {}, {10, 61, 122}, {}, {}, 3},
       {"the end frame's answer lost", kPaced, {}, {}, {124}},
+      // Later than the bound, once the quiet wait is over and before page 11
+      // goes out: heard, and taken for nothing.
+      {"page 10's first answer 4 s after its frame, as page 11 is due", kPaced, {{10, 3760}}, {}, {}, {}, 1},
   };
   FirmwareFile file(FirmwareFile::kMinSize + 33);
   const QList<QByteArray> frames = file.framesAsSent();

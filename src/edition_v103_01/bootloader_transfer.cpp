@@ -125,7 +125,12 @@ void BootloaderTransfer::awaitOwedAnswers() {
 uint8_t BootloaderTransfer::heardWhileQuiet() {
   const bool ack = s_.RxCount == bootloader::kAckSize && bootloader::IsAck(s_.FrameBuffer.data(), s_.RxCount);
   s_.RxCount = 0;
-  if (owed_ == 0) return kAckTaken; // the wait is over and the next frame on its way
+  if (owed_ == 0) {
+    // The wait is over: the step machine sends the next frame, whatever
+    // came in between.
+    link_.Timer_Programm().setEnabled(true);
+    return kAckTaken;
+  }
   if (ack) --owed_;
   if (owed_ > 0)
     awaitOwedAnswers();
