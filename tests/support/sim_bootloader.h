@@ -7,10 +7,9 @@
 //
 // Frames by length: 515 bytes a flash page (512 data bytes, page number,
 // CRC), 19 bytes an EEPROM page (16 data bytes, page number, CRC), 8 bytes
-// the end frame (six zero bytes, CRC). Like the panel's own loader it writes
-// each page where its number says, in whatever order the pages come, and
-// takes the end frame whenever it comes: only what it holds tells whether
-// the whole image arrived.
+// the end frame (six zero bytes, CRC). It writes each page where its number
+// says, in whatever order the pages come, and takes the end frame whenever
+// it comes: only what it holds tells whether the whole image arrived.
 #pragma once
 #include <QByteArray>
 #include <QMap>

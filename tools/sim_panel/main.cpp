@@ -172,8 +172,8 @@ int main(int argc, char** argv) {
     loader.lateAnswers[frame] = ms;
   }
   QList<int> lostFrames, lostAnswers, doubled;
-  if (!parseFrames(parser.values(loseFrameOpt), &lostFrames) || !parseFrames(parser.values(loseAnswerOpt), &lostAnswers) ||
-      !parseFrames(parser.values(doubleOpt), &doubled)) {
+  if (!parseFrames(parser.values(loseFrameOpt), &lostFrames) ||
+      !parseFrames(parser.values(loseAnswerOpt), &lostAnswers) || !parseFrames(parser.values(doubleOpt), &doubled)) {
     std::fprintf(stderr, "--lose-frame, --lose-answer and --double take frame numbers, for example 7,122\n");
     return 2;
   }
