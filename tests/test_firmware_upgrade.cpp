@@ -10,11 +10,14 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -298,6 +301,30 @@ TEST(FirmwareUpgradeFile, OnlyARegularFileIsReadAndNoFurtherThanTheLargestImage)
   }
 }
 
+TEST(FirmwareUpgradeFile, TheTestImageTheScriptWritesReachesTheBootLoaderWhole) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath("test-firmware.hex");
+  QProcess make;
+  make.start(QStringLiteral("bash"), {QStringLiteral(TAVIR_SCRIPTS_DIR "/make-test-firmware.sh"), path, "33"});
+  ASSERT_TRUE(make.waitForFinished(60000));
+  ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray image = f.readAll();
+  ASSERT_EQ(image.size(), FirmwareFile::kMinSize + 33);
+
+  UpgradeRig rig;
+  rig.openDialog.answer = path;
+  rig.click("CustomItem13");
+  rig.runToEnd();
+  EXPECT_EQ(rig.log(), QStringList({kHeader, "   : OK."}));
+  EXPECT_EQ(rig.sim.bootloader.flash, image.left(FirmwareFile::kFlash));
+  EXPECT_EQ(rig.sim.bootloader.eeprom.left(33), image.mid(FirmwareFile::kMinSize));
+  EXPECT_EQ(rig.sim.bootloader.eepromPagesTaken, QList<int>({0, 1, 2, 127}));
+  EXPECT_TRUE(rig.sim.bootloader.complete);
+}
+
 TEST(FirmwareUpgradeAcknowledgement, OnlySevenA5TakesAFrame) {
   struct Case {
     const char* what;
@@ -325,82 +352,179 @@ TEST(FirmwareUpgradeAcknowledgement, OnlySevenA5TakesAFrame) {
 
 // The boot loader answers each frame no sooner than frame and answer take on
 // its 19200-baud line (flash page: 270 ms, EEPROM page: 11 ms, end frame:
-// 6 ms), and its acknowledgement names no page.
-TEST(FirmwareUpgradeAcknowledgement, ALateOneIsNeverTakenForALaterPage) {
-  // Page 5 goes unanswered in its wait and is sent again 1020 ms later; its
-  // first acknowledgement comes late all the same, and page 6 is lost.
-  struct Case {
+// 6 ms), or at once as one behind a virtual port does; its acknowledgement
+// names no page, and it writes whatever page it is given where the page's
+// number says.
+namespace {
+
+int replyWaitOf(const QByteArray& frame) { return frame.size() == 19 ? 500 : 1000; }
+
+// What "   : OK." promises: every flash page, every EEPROM page of the file,
+// the closing page and the end frame on the boot loader.
+testing::AssertionResult HoldsTheWholeImage(const SimBootloader& loader, const FirmwareFile& file) {
+  QStringList missing;
+  for (int p = 0; p < 120; ++p)
+    if (loader.flash.mid(512 * p, 512) != file.flash().mid(512 * p, 512)) missing << QString("flash page %1").arg(p);
+  QList<int> eepromPages;
+  for (int p = 0; p < file.eepromPages(); ++p) eepromPages << p;
+  eepromPages << 127;
+  for (int p : eepromPages)
+    if (!loader.eepromPagesTaken.contains(p)) missing << QString("EEPROM page %1").arg(p);
+  if (loader.eeprom != file.eepromAsSent()) missing << "the EEPROM as sent";
+  if (!loader.complete) missing << "the end frame";
+  if (missing.isEmpty()) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "missing: " << missing.join(", ").toStdString();
+}
+
+// The waits on the wire after a page was taken: a frame that follows the one
+// before it by two reply waits or more (a resend follows by one).
+int QuietWaitsOnTheWire(const ScriptedPort& port) {
+  int waits = 0;
+  for (int i = 1; i < port.written.size(); ++i)
+    if (port.writtenAtMs[i] - port.writtenAtMs[i - 1] >= 2 * replyWaitOf(port.written[i - 1])) ++waits;
+  return waits;
+}
+
+} // namespace
+
+TEST(FirmwareUpgradeAcknowledgement, IsTakenOnlyForAPageItCanBelongTo) {
+  // 33 EEPROM bytes: on a good line frames 0..119 are the flash pages,
+  // 120..122 EEPROM pages 0..2, 123 the closing page 127, 124 the end frame.
+  // Frames are numbered as the boot loader hears them, resends included.
+  constexpr int kPaced = 19200;
+  constexpr int kAtOnce = 0;
+  struct Row {
     const char* what;
-    int lateMs;
-  } cases[] = {
-      {"while page 5 is on the line again", 900}, // 1170 ms after the first page 5
-      {"while page 6 is on the line", 1150},      // 1420 ms, page 6 went out at 1295
+    int lineBaud;
+    QMap<int, int> lateMs;
+    QSet<int> lostFrames;
+    QSet<int> lostAnswers;
+    QSet<int> doubledAnswers;
+    int quietWaits = -1; // -1: not counted
+    bool eachFrameOnce = false;
+  } rows[] = {
+      {"a good line", kPaced, {}, {}, {}, {}, 0, true},
+      {"a good line, a loader that answers at once", kAtOnce, {}, {}, {}, {}, 0, true},
+      {"an answer doubled on the line", kPaced, {}, {}, {}, {10}, 0, true},
+      // Page 5 goes out again at 1 s and that sending is answered; the first
+      // answer comes 1.9 s late, while page 6, lost, would be awaited.
+      {"page 5's first answer 1.9 s late, page 6 lost", kPaced, {{5, 1900}}, {7}},
+      {"page 5's first answer 1.9 s late, page 6 lost, at once", kAtOnce, {{5, 1900}}, {7}},
+      {"EEPROM page 0's first answer 0.7 s late, EEPROM page 1 lost", kPaced, {{120, 700}}, {122}},
+      {"EEPROM page 0's first answer 0.7 s late, EEPROM page 1 lost, at once", kAtOnce, {{120, 700}}, {122}},
+      {"the closing page's first answer 0.7 s late, the end frame lost", kPaced, {{123, 700}}, {125}},
+      {"the closing page's first answer 0.7 s late, the end frame lost, at once", kAtOnce, {{123, 700}}, {125}},
+      {"a page's first answer 2.9 s late, after two more sendings", kPaced, {{40, 2600}}, {}},
+      {"a late answer doubled, its page sent again meanwhile", kPaced, {{10, 1500}}, {}, {}, {10}},
+      {"one frame lost: one quiet wait, not one per later page", kPaced, {}, {10}, {}, {}, 1},
+      {"one answer lost: one quiet wait", kPaced, {}, {}, {10}, {}, 1},
+      {"one EEPROM page's answer lost, at once", kAtOnce, {}, {}, {121}, {}, 1},
+      {"frames lost far apart: one quiet wait each", kPaced, {}, {10, 61, 122}, {}, {}, 3},
+      {"the end frame's answer lost", kPaced, {}, {}, {124}},
+      // Later than the bound, once the quiet wait is over and before page 11
+      // goes out: heard, and taken for nothing.
+      {"page 10's first answer 4 s after its frame, as page 11 is due", kPaced, {{10, 3760}}, {}, {}, {}, 1},
   };
-  FirmwareFile file(FirmwareFile::kMinSize);
+  FirmwareFile file(FirmwareFile::kMinSize + 33);
   const QList<QByteArray> frames = file.framesAsSent();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
     UpgradeRig rig;
-    rig.sim.bootloader.lateAnswers[5] = c.lateMs;
-    rig.sim.bootloader.silentFrames = {7};
+    SimBootloader& loader = rig.sim.bootloader;
+    loader.lineBaud = r.lineBaud;
+    loader.lateAnswers = r.lateMs;
+    loader.silentFrames = r.lostFrames;
+    loader.lostAnswers = r.lostAnswers;
+    loader.doubledAnswers = r.doubledAnswers;
     rig.start(file);
     rig.runToEnd();
 
-    ASSERT_EQ(rig.port.written.size(), 124);
-    EXPECT_GE(rig.port.writtenAtMs[1] - rig.port.writtenAtMs[0], 270) << "paced as on the line";
-    EXPECT_EQ(hex(rig.port.written[6]), hex(frames[5])) << "page 5 again";
-    EXPECT_EQ(rig.port.writtenAtMs[7] - rig.port.writtenAtMs[6], 275) << "page 6 only on the resend's own answer";
-    EXPECT_EQ(hex(rig.port.written[7]), hex(frames[6]));
-    EXPECT_EQ(hex(rig.port.written[8]), hex(frames[6])) << "page 6 again, after its wait";
-    EXPECT_EQ(rig.panelAtWrite[8], "UPGRADE PROCESS : ОШИБКИ -> 01");
-    for (int i = 9; i < 124; ++i) ASSERT_EQ(hex(rig.port.written[i]), hex(frames[i - 2])) << "frame " << i;
-    EXPECT_TRUE(rig.sim.bootloader.complete);
-    EXPECT_EQ(rig.sim.bootloader.refused, QStringList());
-    EXPECT_EQ(rig.sim.bootloader.flash, file.flash());
     EXPECT_EQ(rig.log(), QStringList({kHeader, "   : OK."}));
+    EXPECT_TRUE(HoldsTheWholeImage(loader, file));
+    EXPECT_EQ(loader.refused, QStringList());
+    if (r.quietWaits >= 0) {
+      EXPECT_EQ(QuietWaitsOnTheWire(rig.port), r.quietWaits);
+    }
+    if (r.eachFrameOnce) {
+      EXPECT_EQ(rig.port.written.size(), frames.size());
+      for (int i = 0; i < std::min(frames.size(), rig.port.written.size()); ++i) {
+        // Sent 5 ms after the answer to the frame before it, which comes as
+        // soon as the line lets it.
+        const int answerBytes = r.doubledAnswers.contains(i - 1) ? 4 : 2;
+        const int answered = i == 0 ? 0 : std::max(2, loader.answerDueMs(frames[i - 1].size(), answerBytes)) + 5;
+        const bool asSent = rig.port.written[i] == frames[i] &&
+                            rig.port.writtenAtMs[i] - rig.port.writtenAtMs[std::max(0, i - 1)] == answered;
+        EXPECT_TRUE(asSent) << "frame " << i << " at " << rig.port.writtenAtMs[i] << " ms";
+        if (!asSent) break;
+      }
+    }
     expectTransferLeft(rig);
   }
 }
 
-TEST(FirmwareUpgradeAcknowledgement, AStrayByteAfterOneCostsNoFailure) {
+// Many transfers on a bad line: every frame may be lost, or its answer lost,
+// doubled, or late by as much as three reply waits after the frame. Whatever
+// befalls them, "OK." means the whole image is on the boot loader.
+TEST(FirmwareUpgradeAcknowledgement, ABadLineNeverEndsOkWithAnImageIncomplete) {
+  std::mt19937 random(20240623);
+  const int eepromSizes[] = {0, 33, 700, 2048};
+  for (int transfer = 0; transfer < 24; ++transfer) {
+    SCOPED_TRACE(transfer);
+    UpgradeRig rig;
+    SimBootloader& loader = rig.sim.bootloader;
+    loader.lineBaud = transfer % 3 == 2 ? 0 : 19200;
+    FirmwareFile file(FirmwareFile::kMinSize + eepromSizes[transfer % 4]);
+    int faultsInARow = 0;
+    rig.beforePanelHears = [&](const QByteArray& frame) {
+      const int n = loader.framesHeard;
+      // Never so many in a row that six failed steps would end the transfer.
+      const int pick = faultsInARow >= 2 ? 99 : static_cast<int>(random() % 100);
+      faultsInARow = pick < 14 ? faultsInARow + 1 : 0;
+      const int latest = 3 * replyWaitOf(frame) - std::max(2, loader.answerDueMs(frame.size(), 2)) - 1;
+      if (pick < 3)
+        loader.silentFrames << n;
+      else if (pick < 6)
+        loader.lostAnswers << n;
+      else if (pick < 8)
+        loader.doubledAnswers << n;
+      if (pick >= 8 && pick < 14) loader.lateAnswers[n] = 1 + static_cast<int>(random() % latest);
+      if (pick == 13) loader.doubledAnswers << n;
+    };
+    rig.start(file);
+    rig.runToEnd();
+    EXPECT_EQ(rig.log(), QStringList({kHeader, "   : OK."}));
+    EXPECT_TRUE(HoldsTheWholeImage(loader, file));
+    EXPECT_EQ(loader.refused, QStringList());
+  }
+}
+
+TEST(FirmwareUpgradeAcknowledgement, AStrayByteCostsOneResendAtMost) {
   struct Case {
     const char* what;
     int step;
     int afterMs;
+    int resentFrame; // -1: each frame once
   } cases[] = {
-      {"with a flash page's answer", 10, 0},
-      {"once the next flash page is on its way", 10, 8},
-      {"once the first EEPROM page is on its way", 119, 7},
-      {"once the end frame is on its way", 123, 6},
+      {"with a flash page's answer: dropped before the next page goes out", 10, 0, -1},
+      {"once the next flash page is on its way", 10, 8, 11},
+      {"once the first EEPROM page is on its way", 119, 7, 120},
+      {"once the end frame is on its way", 123, 6, 124},
   };
   FirmwareFile file(FirmwareFile::kMinSize + 33);
+  const QList<QByteArray> frames = file.framesAsSent();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     UpgradeRig rig;
     rig.sim.bootloader.noiseAfterAnswer[c.step] = {c.afterMs, QByteArray(1, '\x07')};
     rig.start(file);
     rig.runToEnd();
-    EXPECT_EQ(rig.port.written, file.framesAsSent()) << "each frame once";
-    for (const QString& panel : rig.panelAtWrite) ASSERT_FALSE(panel.startsWith("UPGRADE PROCESS")) << "no failure";
-    EXPECT_TRUE(rig.sim.bootloader.complete);
-    EXPECT_EQ(rig.sim.bootloader.eeprom, file.eepromAsSent());
+    QList<QByteArray> expected = frames;
+    if (c.resentFrame >= 0) expected.insert(c.resentFrame, frames[c.resentFrame]);
+    ASSERT_EQ(rig.port.written.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) ASSERT_EQ(hex(rig.port.written[i]), hex(expected[i])) << "frame " << i;
+    EXPECT_TRUE(HoldsTheWholeImage(rig.sim.bootloader, file));
     EXPECT_EQ(rig.log(), QStringList({kHeader, "   : OK."}));
   }
-}
-
-TEST(FirmwareUpgradeAcknowledgement, OneFasterThanTheLineAnswersNoFrameOfOurs) {
-  // A loader that seems to answer a 515-byte page within 2 ms answers
-  // something sent before it.
-  UpgradeRig rig;
-  rig.sim.bootloader.lineBaud = 0;
-  FirmwareFile file(FirmwareFile::kMinSize);
-  rig.start(file);
-  rig.runToEnd();
-  EXPECT_EQ(rig.port.written.size(), 6) << "page 0 six times";
-  EXPECT_EQ(rig.log(), QStringList({kHeader, "   : ERROR: Нет ответа от прибора.",
-                                    "   : ? -> Перезапустить прибор в режиме загрузчика;",
-                                    "   :   -> Проверить настройки COM порта;"}));
-  expectTransferLeft(rig);
 }
 
 TEST(FirmwareUpgradeRetries, AFailedStepSendsItsOwnFrameAgainAfterItsWait) {

@@ -290,7 +290,7 @@ const char* const kEndFrame = "00 00 00 00 00 00 00 1B";
 const char* const kAck = "07 A5";
 } // namespace
 
-TEST(SimPanelBootloader, AcknowledgesGoodFramesInOrderAndDropsTheRest) {
+TEST(SimPanelBootloader, TakesGoodFramesWhereTheirNumberSaysAndDropsTheRest) {
   SimPanel panel;
   panel.inBootloader = true;
   const auto answer = [&](const QByteArray& frame) { return show(ask(panel, frame)); };
@@ -302,29 +302,29 @@ TEST(SimPanelBootloader, AcknowledgesGoodFramesInOrderAndDropsTheRest) {
     const char* answer;
   } steps[] = {
       {"a MODBUS request", readReq(247, 0, 15), ""},
-      {"flash page 1 before page 0", flashPage(1), ""},
       {"flash page 0 spoilt on the line", spoilt, ""},
+      {"flash page 2 before pages 0 and 1", flashPage(2, '\x32'), kAck},
       {"flash page 0", flashPage(0, '\x30'), kAck},
       {"flash page 0 again", flashPage(0, '\x31'), kAck},
-      {"an EEPROM page before the flash is complete", eepromPage(0), ""},
-      {"the end frame before the flash is complete", hex(kEndFrame), ""},
+      {"there is no flash page 120", flashPage(120), ""},
+      {"an EEPROM page before the flash is whole", eepromPage(5, '\x55'), kAck},
+      {"there is no EEPROM page 128", eepromPage(128), ""},
+      {"not the end frame", SimPanel::withCrc(hex("00 00 00 00 00 01")), ""},
   };
   for (const auto& s : steps) EXPECT_EQ(answer(s.frame), s.answer) << s.what;
-  for (int p = 1; p < 120; ++p) ASSERT_EQ(answer(flashPage(p, char(p))), kAck) << p;
-  EXPECT_EQ(answer(flashPage(120)), "") << "there is no page 120";
-  EXPECT_EQ(answer(eepromPage(128)), "") << "there is no EEPROM page 128";
-  EXPECT_EQ(answer(eepromPage(5, '\x55')), kAck);
-  EXPECT_EQ(answer(SimPanel::withCrc(hex("00 00 00 00 00 01"))), "") << "not the end frame";
   EXPECT_FALSE(panel.bootloader.complete);
-  EXPECT_EQ(answer(hex(kEndFrame)), kAck);
+  EXPECT_EQ(answer(hex(kEndFrame)), kAck) << "taken whatever it holds";
   EXPECT_TRUE(panel.bootloader.complete);
 
   EXPECT_EQ(panel.bootloader.flash.left(512), QByteArray(512, '\x31')) << "the page sent last";
-  EXPECT_EQ(panel.bootloader.flash.mid(512 * 119, 512), QByteArray(512, char(119)));
+  EXPECT_EQ(panel.bootloader.flash.mid(512, 512), QByteArray(512, '\xFF')) << "page 1 never came";
+  EXPECT_EQ(panel.bootloader.flash.mid(1024, 512), QByteArray(512, '\x32'));
+  EXPECT_EQ(panel.bootloader.flash.count('\xFF'), 61440 - 1024);
+  EXPECT_EQ(panel.bootloader.flashPagesTaken, QList<int>({2, 0, 0}));
   EXPECT_EQ(panel.bootloader.eeprom.mid(80, 16), QByteArray(16, '\x55'));
   EXPECT_EQ(panel.bootloader.eeprom.count('\xFF'), 2048 - 16) << "the rest of memory is erased";
   EXPECT_EQ(panel.bootloader.eepromPagesTaken, QList<int>({5}));
-  EXPECT_EQ(panel.bootloader.refused.size(), 8);
+  EXPECT_EQ(panel.bootloader.refused.size(), 5);
 }
 
 TEST(SimPanelBootloader, ChosenFramesAreLostOrAnsweredWrongly) {
@@ -332,11 +332,17 @@ TEST(SimPanelBootloader, ChosenFramesAreLostOrAnsweredWrongly) {
   panel.inBootloader = true;
   panel.bootloader.silentFrames = {0};
   panel.bootloader.wrongAnswers[1] = hex("A5 07");
+  panel.bootloader.lostAnswers = {3};
+  panel.bootloader.doubledAnswers = {4};
   EXPECT_EQ(show(ask(panel, flashPage(0, 'a'))), "");
   EXPECT_EQ(show(ask(panel, flashPage(0, 'b'))), "A5 07");
   EXPECT_EQ(panel.bootloader.flash.left(1), "\xFF") << "neither was taken";
   EXPECT_EQ(show(ask(panel, flashPage(0, 'c'))), kAck);
   EXPECT_EQ(panel.bootloader.flash.left(1), "c");
+  EXPECT_EQ(show(ask(panel, flashPage(1, 'd'))), "") << "the answer lost";
+  EXPECT_EQ(panel.bootloader.flash.mid(512, 1), "d") << "but the page taken";
+  EXPECT_EQ(show(ask(panel, flashPage(2, 'e'))), "07 A5 07 A5");
+  EXPECT_EQ(panel.bootloader.flashPagesTaken, QList<int>({0, 1, 2}));
   EXPECT_TRUE(panel.bootloader.refused.isEmpty()) << "the chosen ones are not refusals";
 }
 

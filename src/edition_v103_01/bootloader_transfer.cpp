@@ -4,18 +4,20 @@
 #include "common/texts.h"
 #include "edition_v103_01/bootloader_frames.h"
 
+#include <algorithm>
+
 namespace tavir {
 
-BootloaderTransfer::BootloaderTransfer(ModbusLink& link, ExchangeLog& log, StatusPanels& panels,
+BootloaderTransfer::BootloaderTransfer(ModbusLink& link, TimerFactory& clock, ExchangeLog& log, StatusPanels& panels,
                                        TransferEvents& events)
-    : link_(link), s_(link.state()), log_(log), panels_(panels), events_(events) {
+    : link_(link), clock_(clock), s_(link.state()), log_(log), panels_(panels), events_(events) {
   // The step sends its frame itself: a boot-loader frame is no MODBUS request.
   link_.setStep(lmUpgrade, {[this]() -> std::optional<Request> {
                               SendUpgradeStepFrame();
                               return std::nullopt;
                             },
                             lmUpgrade});
-  link_.setFailureHandler(lmUpgrade, [this](Failure) { ReportTransferError(); });
+  link_.setFailureHandler(lmUpgrade, [this](Failure) { stepFailed(); });
   link_.setReplyInterceptor([this] { return HandleBootloaderAck() == kAckTaken; });
 }
 
@@ -24,6 +26,7 @@ void BootloaderTransfer::start(std::unique_ptr<FirmwareImage> image) {
   link_.ComPort1().setBaudRate(bootloader::kLineSpeed); // the BaudRate menu keeps its check mark
   UpgradeStep = 0;
   s_.UpgradeErrorCount = 0;
+  forgetSendings();
   events_.transferStarted(stepCount() - 1);
   // A step timer a just-stopped sequence left running would resend the first
   // page while its acknowledgement is still awaited.
@@ -34,16 +37,14 @@ void BootloaderTransfer::start(std::unique_ptr<FirmwareImage> image) {
 
 bool BootloaderTransfer::sendBootFrame(const uint8_t* frame, int size, int waitMs) {
   s_.RxCount = 0;
-  // The acknowledgement names no page: whatever came in before this frame
-  // goes out answers an earlier one (a late acknowledgement, a stray byte).
-  SerialPort& port = link_.ComPort1();
-  port.discardInput();
+  // Whatever came in before this frame goes out answers no sending of it.
+  link_.ComPort1().discardInput();
   if (link_.sendFrame(frame, size, bootloader::kAckSize, waitMs, ModbusLink::FrameLog::Quiet)) {
-    // Nor can this frame's own acknowledgement come before the frame has
-    // crossed the line: what comes sooner is dropped as it comes, and the
-    // wait goes on.
-    port.discardInput(port.lastWriteAtMs() + port.lineTimeMs(size));
     s_.RequestKind = rkBootloader;
+    ++sendings_;
+    lastSentAtMs_ = clock_.nowMs();
+    lastWaitMs_ = waitMs;
+    quiet_ = false;
     return true;
   }
   leave(TransferEnd::CouldNotSend, text::kUpgradeStoppedPortError + link_.ComPort1().portName());
@@ -81,19 +82,71 @@ bool BootloaderTransfer::SendUpgradeStepFrame() {
 }
 
 uint8_t BootloaderTransfer::HandleBootloaderAck() {
+  if (quiet_) return heardWhileQuiet();
   if (s_.RequestKind != rkBootloader || s_.RxCount != s_.ExpectedReplyLength ||
       !bootloader::IsAck(s_.FrameBuffer.data(), s_.RxCount))
     return 0;
+  // Every sending of the pages before this one has been answered or waited
+  // out, so this answers a sending of the page being sent: the page is
+  // there. Its other sendings may still be answered.
   ++UpgradeStep;
   s_.UpgradeErrorCount = 0;
-  if (UpgradeStep < stepCount()) {
-    events_.transferProgress(UpgradeStep);
-    // A frame that cannot go out ends the transfer.
-    SendUpgradeStepFrame();
+  owed_ = sendings_ - 1;
+  sendings_ = 0;
+  if (UpgradeStep >= stepCount()) {
+    complete(); // nothing follows that a late answer could be taken for
   } else {
-    complete();
+    events_.transferProgress(UpgradeStep);
+    if (owed_ > 0) {
+      quiet_ = true;
+      awaitOwedAnswers();
+    } else {
+      SendUpgradeStepFrame(); // a frame that cannot go out ends the transfer
+    }
   }
   return kAckTaken;
+}
+
+void BootloaderTransfer::awaitOwedAnswers() {
+  // The line counts as quiet once the last sending's own reply wait is over
+  // and nothing has come since; it stays so for two reply waits. So the next
+  // page goes out three reply waits after the last sending at the soonest:
+  // as long as every answer comes within three reply waits of its frame, no
+  // answer is taken for a page it does not belong to.
+  s_.RxCount = 0;
+  s_.RequestKind = rkBootloader;
+  const long long now = clock_.nowMs();
+  const long long quietFrom = std::max(now, lastSentAtMs_ + lastWaitMs_);
+  link_.awaitReply(bootloader::kAckSize, static_cast<int>(quietFrom + 2 * lastWaitMs_ - now));
+}
+
+// Neither a step taken nor a failed one: an answer owed counts down, and
+// anything that comes starts the quiet over.
+uint8_t BootloaderTransfer::heardWhileQuiet() {
+  const bool ack = s_.RxCount == bootloader::kAckSize && bootloader::IsAck(s_.FrameBuffer.data(), s_.RxCount);
+  s_.RxCount = 0;
+  if (owed_ == 0) {
+    // The wait is over: the step machine sends the next frame, whatever
+    // came in between.
+    link_.Timer_Programm().setEnabled(true);
+    return kAckTaken;
+  }
+  if (ack) --owed_;
+  if (owed_ > 0)
+    awaitOwedAnswers();
+  else
+    SendUpgradeStepFrame();
+  return kAckTaken;
+}
+
+void BootloaderTransfer::stepFailed() {
+  if (!quiet_) {
+    ReportTransferError();
+    return;
+  }
+  // The quiet wait ran out: what is still owed is lost. The step machine
+  // sends the next frame.
+  owed_ = 0;
 }
 
 void BootloaderTransfer::ReportTransferError() {
@@ -108,6 +161,7 @@ void BootloaderTransfer::ReportTransferError() {
   log_.add(text::kUpgradeRestartHint);
   log_.add(text::kUpgradePortHint);
   s_.LinkMode = lmIdle;
+  forgetSendings();
   link_.ComPort1().close();
   events_.transferEnded(TransferEnd::NoAnswer);
 }
@@ -124,8 +178,15 @@ void BootloaderTransfer::leave(TransferEnd how, const QString& reason) {
   s_.RxCount = 0;
   s_.RequestKind = rkNone;
   s_.LinkMode = lmIdle;
+  forgetSendings();
   link_.ComPort1().close();
   events_.transferEnded(how);
+}
+
+void BootloaderTransfer::forgetSendings() {
+  sendings_ = 0;
+  owed_ = 0;
+  quiet_ = false;
 }
 
 } // namespace tavir

@@ -4,13 +4,18 @@
 // step that fails is counted and sent again by the step machine; six in a
 // row end the transfer. The port stays open at the boot loader's speed from
 // the first frame to the last, and the PC's own speed comes back afterwards.
-// An acknowledgement names no page, so only one that can answer the frame
-// just sent is taken: what came in before the frame went out, or sooner
-// than the frame takes on the line, answers an earlier frame.
+// An acknowledgement names no page, but the boot loader answers each frame
+// it hears at most once: while only one page's frames can still be
+// answered, an acknowledgement proves that page arrived, whichever of its
+// sendings it answers. A page whose frame went out more than once may still
+// be answered for its other sendings once it has been taken, so the next
+// frame waits until those answers have come or the line has stayed quiet
+// for long enough that none is coming.
 // It knows no widget: the window shows it through TransferEvents.
 #pragma once
 #include "edition_v103_01/firmware_image.h"
 #include "link/modbus_link.h"
+#include "platform/timer.h"
 
 #include <cstdint>
 #include <memory>
@@ -35,7 +40,8 @@ public:
 class BootloaderTransfer {
 public:
   // Plugs the transfer's step, failure handler and reply interceptor into the link.
-  BootloaderTransfer(ModbusLink& link, ExchangeLog& log, StatusPanels& panels, TransferEvents& events);
+  BootloaderTransfer(ModbusLink& link, TimerFactory& clock, ExchangeLog& log, StatusPanels& panels,
+                     TransferEvents& events);
 
   // Switches the port to the boot loader's speed, enters the transfer state
   // and sends the first frame.
@@ -47,8 +53,9 @@ public:
   // The frame of UpgradeStep: flash pages 0..119, the file's EEPROM pages,
   // the closing EEPROM page, the end frame.
   bool SendUpgradeStepFrame();
-  // kAckTaken when the reply was the acknowledgement of the frame outstanding
-  // and has been taken, 0 when the link is to handle the reply as it would.
+  // kAckTaken when the transfer took the reply: the acknowledgement of the
+  // page being sent, or whatever came while answers still owed for the page
+  // just taken are waited for. 0 when the link is to handle the reply as it would.
   static constexpr uint8_t kAckTaken = 255;
   uint8_t HandleBootloaderAck();
   // A step failed: counted in status panel 2; the sixth in a row ends the transfer.
@@ -59,15 +66,28 @@ public:
 
 private:
   bool sendBootFrame(const uint8_t* frame, int size, int waitMs);
+  void stepFailed();
+  void awaitOwedAnswers();
+  uint8_t heardWhileQuiet();
   void complete();
   void leave(TransferEnd how, const QString& reason);
+  void forgetSendings();
 
   ModbusLink& link_;
+  TimerFactory& clock_;
   LinkState& s_;
   ExchangeLog& log_;
   StatusPanels& panels_;
   TransferEvents& events_;
   std::unique_ptr<FirmwareImage> image_;
+  // The page being sent: how often its frame went out, and the last time.
+  int sendings_ = 0;
+  long long lastSentAtMs_ = 0;
+  int lastWaitMs_ = 0;
+  // From taking a page sent more than once until the next frame goes out:
+  // what comes is heard as the answers its other sendings still owe.
+  bool quiet_ = false;
+  int owed_ = 0;
 };
 
 } // namespace tavir

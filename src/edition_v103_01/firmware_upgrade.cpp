@@ -25,7 +25,8 @@ QPlainTextEdit* makeUpgradeLog(TForm1& form) {
 
 FirmwareUpgrade::FirmwareUpgrade(TForm1& form, OpenFileDialog& openDialog)
     : TeMemo2(makeUpgradeLog(form)), form_(form), OpenDialog(openDialog),
-      upgradeLog_(std::make_unique<MemoLog>(TeMemo2)), transfer_(form.link(), form.log(), form.panels(), *this) {
+      upgradeLog_(std::make_unique<MemoLog>(TeMemo2)),
+      transfer_(form.link(), form.timers(), form.log(), form.panels(), *this) {
   CustomItem2 = form.TeMenuBar1->addMenu(text::kMenuUpgrade);
   CustomItem2->setObjectName(name::kUpgradeMenu);
   CustomItem13 = CustomItem2->addAction(text::kMenuUpgradeFirmware);

@@ -180,4 +180,10 @@ void ModbusLink::ReportLinkError(uint8_t code) {
   }
 }
 
+void ModbusLink::awaitReply(uint8_t expectedReply, int waitMs) {
+  s_.ExpectedReplyLength = expectedReply;
+  timerRx_->setInterval(waitMs);
+  timerRx_->setEnabled(true);
+}
+
 } // namespace tavir

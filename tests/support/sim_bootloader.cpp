@@ -17,7 +17,8 @@ QByteArray SimBootloader::respond(const QByteArray& frame) {
   const int n = framesHeard++;
   if (silentFrames.contains(n)) return {};
   if (wrongAnswers.contains(n)) return wrongAnswers.value(n);
-  return take(frame) ? kAck : QByteArray();
+  if (!take(frame) || lostAnswers.contains(n)) return {};
+  return doubledAnswers.contains(n) ? kAck + kAck : kAck;
 }
 
 int SimBootloader::answerDueMs(qsizetype frameBytes, qsizetype answerBytes) const {
@@ -35,21 +36,17 @@ bool SimBootloader::take(const QByteArray& frame) {
   const int page = frame.size() >= 3 ? static_cast<uint8_t>(frame[frame.size() - 3]) : -1;
   switch (frame.size()) {
   case kFlashFrame:
-    if (page != flashPagesTaken_ && page != flashPagesTaken_ - 1)
-      return refuse(QStringLiteral("flash page %1 out of order").arg(page));
     if (page >= kFlashPages) return refuse(QStringLiteral("no flash page %1").arg(page));
     flash.replace(page * kFlashPageSize, kFlashPageSize, frame.left(kFlashPageSize));
-    if (page == flashPagesTaken_) ++flashPagesTaken_;
+    flashPagesTaken << page;
     return true;
   case kEepromFrame:
-    if (flashPagesTaken_ < kFlashPages) return refuse(QStringLiteral("EEPROM page before the flash is complete"));
     if (page >= kEepromPages) return refuse(QStringLiteral("no EEPROM page %1").arg(page));
     eeprom.replace(page * kEepromPageSize, kEepromPageSize, frame.left(kEepromPageSize));
     eepromPagesTaken << page;
     return true;
   case kEndFrame:
     if (frame.left(6) != QByteArray(6, '\0')) return refuse(QStringLiteral("not the end frame"));
-    if (flashPagesTaken_ < kFlashPages) return refuse(QStringLiteral("end frame before the flash is complete"));
     complete = true;
     return true;
   default:

@@ -1,13 +1,15 @@
 // The panel restarted into its boot loader: it takes raw page frames instead
 // of MODBUS and answers each frame it has taken with 07 A5. It checks every
 // frame's CRC and page number, keeps what it was sent so a test can compare
-// it with the image file, and can be told to drop or answer wrongly chosen
-// frames, or answer them late, as a noisy line or a busy loader would.
+// it with the image file, and can be given a script of what befalls chosen
+// frames on the line: lost on the way, answered wrongly, answered late, the
+// answer lost or doubled, as a noisy line or a busy loader would.
 //
 // Frames by length: 515 bytes a flash page (512 data bytes, page number,
 // CRC), 19 bytes an EEPROM page (16 data bytes, page number, CRC), 8 bytes
-// the end frame (six zero bytes, CRC). Flash pages must come in order; the
-// last page taken may come again (its acknowledgement may have been lost).
+// the end frame (six zero bytes, CRC). It writes each page where its number
+// says, in whatever order the pages come, and takes the end frame whenever
+// it comes: only what it holds tells whether the whole image arrived.
 #pragma once
 #include <QByteArray>
 #include <QMap>
@@ -28,9 +30,11 @@ public:
   SimBootloader();
 
   // By the number of the frame heard, counted from 0 over everything heard:
-  QSet<int> silentFrames;             // dropped unanswered, as if lost on the line
+  QSet<int> silentFrames;             // lost on the way: neither taken nor answered
   QMap<int, QByteArray> wrongAnswers; // dropped, and answered with these bytes
   QMap<int, int> lateAnswers;         // taken, and answered this many ms late
+  QSet<int> lostAnswers;              // taken, and the answer lost on the way back
+  QSet<int> doubledAnswers;           // taken, and the answer comes twice in one go
   struct Noise {
     int afterMs = 0; // after the answer
     QByteArray bytes;
@@ -43,21 +47,21 @@ public:
   int lineBaud = 19200;
   int answerDueMs(qsizetype frameBytes, qsizetype answerBytes) const;
 
-  // The answer to one frame: the acknowledgement, the wrong answer chosen,
-  // or nothing.
+  // The answer to one frame as it goes on the line: the acknowledgement
+  // (twice, when doubled), the wrong answer chosen, or nothing.
   QByteArray respond(const QByteArray& frame);
 
   // What it has taken so far: memory reads 0xFF where nothing was written.
   QByteArray flash;
   QByteArray eeprom;
+  QList<int> flashPagesTaken;  // in the order taken
   QList<int> eepromPagesTaken; // in the order taken
-  bool complete = false;       // the end frame has been taken after all flash pages
+  bool complete = false;       // the end frame has been taken
   int framesHeard = 0;
   QStringList refused; // why frames were dropped, apart from the chosen ones
 
 private:
   bool take(const QByteArray& frame);
-  int flashPagesTaken_ = 0;
 };
 
 } // namespace tavir

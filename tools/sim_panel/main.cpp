@@ -1,6 +1,8 @@
 // tavir_sim_panel: a simulated ТАВИР-4И panel on a pseudo-terminal, for trying
 // the service program without hardware. Point the program at the printed link
-// (or the /dev/pts path) as if it were a serial port.
+// (or the /dev/pts path) as if it were a serial port. In its boot loader it
+// can be told what befalls chosen frames on the line, and says what it holds
+// once the end frame has come.
 #include "platform/virtual_ports.h"
 #include "pty_panel.h"
 #include "sim_panel.h"
@@ -10,6 +12,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSocketNotifier>
+
+#include <algorithm>
 
 #include <csignal>
 #include <cstdio>
@@ -26,6 +30,66 @@ void onSignal(int) {
 }
 
 QString hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex(' ').toUpper()); }
+
+// Frame numbers, counted from 0 over every frame the boot loader hears,
+// given as "7" or "7,122" (the option may also be repeated).
+bool parseFrames(const QStringList& values, QList<int>* frames) {
+  for (const QString& value : values)
+    for (const QString& item : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+      bool ok = false;
+      const int n = item.trimmed().toInt(&ok);
+      if (!ok || n < 0) return false;
+      frames->append(n);
+    }
+  return true;
+}
+
+// Sorted page numbers, runs shortened: "0-2 127".
+QString pageList(const QList<int>& pages) {
+  QStringList items;
+  for (qsizetype i = 0; i < pages.size();) {
+    qsizetype j = i;
+    while (j + 1 < pages.size() && pages[j + 1] == pages[j] + 1) ++j;
+    items << (j == i ? QString::number(pages[i]) : QStringLiteral("%1-%2").arg(pages[i]).arg(pages[j]));
+    i = j + 1;
+  }
+  return items.isEmpty() ? QStringLiteral("none") : items.join(QLatin1Char(' '));
+}
+
+QString describeBootFrame(const QByteArray& frame) {
+  const int page = frame.size() >= 3 ? static_cast<uint8_t>(frame[frame.size() - 3]) : -1;
+  switch (frame.size()) {
+  case tavir::SimBootloader::kFlashPageSize + 3:
+    return QStringLiteral("flash page %1").arg(page);
+  case tavir::SimBootloader::kEepromPageSize + 3:
+    return QStringLiteral("EEPROM page %1").arg(page);
+  case 8:
+    return QStringLiteral("end frame");
+  default:
+    return QStringLiteral("%1 bytes").arg(frame.size());
+  }
+}
+
+// What the boot loader holds: the flash pages it never got, the EEPROM pages
+// it took, and whether the flash matches the CRC the closing EEPROM page
+// carries three times.
+QStringList bootloaderHolds(const tavir::SimBootloader& loader) {
+  QList<int> missing;
+  for (int p = 0; p < tavir::SimBootloader::kFlashPages; ++p)
+    if (!loader.flashPagesTaken.contains(p)) missing << p;
+  QList<int> eeprom = loader.eepromPagesTaken;
+  std::sort(eeprom.begin(), eeprom.end());
+  eeprom.erase(std::unique(eeprom.begin(), eeprom.end()), eeprom.end());
+  const uint16_t crc = tavir::SimPanel::crc16(loader.flash);
+  const QByteArray copies = loader.eeprom.right(6);
+  const QByteArray expected = QByteArray(1, char(crc & 0xFF)).append(char(crc >> 8)).repeated(3);
+  return {QStringLiteral("boot loader: end frame taken"),
+          QStringLiteral("  flash pages never taken: %1").arg(pageList(missing)),
+          QStringLiteral("  EEPROM pages taken: %1").arg(pageList(eeprom)),
+          QStringLiteral("  flash CRC %1, copies in EEPROM %2: %3")
+              .arg(hex(expected.left(2)), hex(copies),
+                   copies == expected ? QStringLiteral("image whole") : QStringLiteral("IMAGE NOT WHOLE"))};
+}
 
 void say(const QString& line) {
   std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
@@ -52,8 +116,24 @@ int main(int argc, char** argv) {
   const QCommandLineOption silentOpt(QStringLiteral("silent"), QStringLiteral("Hear requests but never answer."));
   const QCommandLineOption bootOpt(QStringLiteral("bootloader"),
                                    QStringLiteral("Start in the boot loader and take a firmware image (19200 baud)."));
+  const QCommandLineOption atOnceOpt(QStringLiteral("at-once"),
+                                     QStringLiteral("Boot loader: answer at once, as one behind a virtual port does."));
+  const QCommandLineOption lateOpt(QStringLiteral("late"),
+                                   QStringLiteral("Boot loader: answer frame N (counted from 0 over every frame heard) "
+                                                  "MS late; may be repeated."),
+                                   QStringLiteral("N:MS"));
+  const QCommandLineOption loseFrameOpt(QStringLiteral("lose-frame"),
+                                        QStringLiteral("Boot loader: frames N,... are lost on the way."),
+                                        QStringLiteral("N"));
+  const QCommandLineOption loseAnswerOpt(QStringLiteral("lose-answer"),
+                                         QStringLiteral("Boot loader: frames N,... are taken, their answers lost."),
+                                         QStringLiteral("N"));
+  const QCommandLineOption doubleOpt(QStringLiteral("double"),
+                                     QStringLiteral("Boot loader: the answers to frames N,... come twice in one go."),
+                                     QStringLiteral("N"));
   const QCommandLineOption verboseOpt(QStringLiteral("verbose"), QStringLiteral("Print every request and reply in hex."));
-  parser.addOptions({linkOpt, addressOpt, typeOpt, delayOpt, silentOpt, bootOpt, verboseOpt});
+  parser.addOptions({linkOpt, addressOpt, typeOpt, delayOpt, silentOpt, bootOpt, atOnceOpt, lateOpt, loseFrameOpt,
+                     loseAnswerOpt, doubleOpt, verboseOpt});
   parser.process(app);
 
   bool ok = false;
@@ -78,6 +158,28 @@ int main(int argc, char** argv) {
   panel.replyDelayMs = delay;
   if (parser.isSet(silentOpt)) panel.fault = tavir::SimPanel::Fault::Silent;
   panel.inBootloader = parser.isSet(bootOpt);
+  tavir::SimBootloader& loader = panel.bootloader;
+  if (parser.isSet(atOnceOpt)) loader.lineBaud = 0;
+  for (const QString& value : parser.values(lateOpt)) {
+    const QStringList parts = value.split(QLatin1Char(':'));
+    bool frameOk = false, msOk = false;
+    const int frame = parts.size() == 2 ? parts[0].toInt(&frameOk) : -1;
+    const int ms = parts.size() == 2 ? parts[1].toInt(&msOk) : -1;
+    if (!frameOk || !msOk || frame < 0 || ms < 0) {
+      std::fprintf(stderr, "--late takes FRAME:MS, for example 5:1900\n");
+      return 2;
+    }
+    loader.lateAnswers[frame] = ms;
+  }
+  QList<int> lostFrames, lostAnswers, doubled;
+  if (!parseFrames(parser.values(loseFrameOpt), &lostFrames) ||
+      !parseFrames(parser.values(loseAnswerOpt), &lostAnswers) || !parseFrames(parser.values(doubleOpt), &doubled)) {
+    std::fprintf(stderr, "--lose-frame, --lose-answer and --double take frame numbers, for example 7,122\n");
+    return 2;
+  }
+  loader.silentFrames = QSet<int>(lostFrames.begin(), lostFrames.end());
+  loader.lostAnswers = QSet<int>(lostAnswers.begin(), lostAnswers.end());
+  loader.doubledAnswers = QSet<int>(doubled.begin(), doubled.end());
 
   tavir::PtyPanel pty(panel);
   QString error;
@@ -102,16 +204,24 @@ int main(int argc, char** argv) {
   const bool verbose = parser.isSet(verboseOpt);
   pty.onExchange = [&panel, verbose, wasComplete = false](const QByteArray& request,
                                                           const QList<tavir::ReplyPiece>& reply) mutable {
-    if (verbose) {
+    QByteArray whole;
+    for (const auto& piece : reply) whole += piece.bytes;
+    if (verbose && panel.inBootloader) {
+      const int n = panel.bootloader.framesHeard - 1;
+      QString line = QStringLiteral("<- frame %1: %2").arg(n).arg(describeBootFrame(request));
+      if (panel.bootloader.silentFrames.contains(n)) line += QStringLiteral(", lost on the way");
+      if (panel.bootloader.lostAnswers.contains(n)) line += QStringLiteral(", taken, its answer lost");
+      line += whole.isEmpty() ? QStringLiteral("; no answer") : QStringLiteral("; answer ") + hex(whole);
+      if (panel.bootloader.lateAnswers.contains(n))
+        line += QStringLiteral(" %1 ms late").arg(panel.bootloader.lateAnswers.value(n));
+      say(line);
+    } else if (verbose) {
       say(QStringLiteral("<- ") + hex(request));
-      QByteArray whole;
-      for (const auto& piece : reply) whole += piece.bytes;
       say(whole.isEmpty() ? QStringLiteral("-> (no reply)") : QStringLiteral("-> ") + hex(whole));
     }
     if (panel.bootloader.complete && !wasComplete) {
       wasComplete = true;
-      say(QStringLiteral("boot loader: firmware image complete, EEPROM pages %1")
-              .arg(panel.bootloader.eepromPagesTaken.size()));
+      for (const QString& line : bootloaderHolds(panel.bootloader)) say(line);
     }
   };
 
@@ -128,7 +238,9 @@ int main(int argc, char** argv) {
   say(QStringLiteral("port: %1").arg(pty.slavePath()));
   if (!pty.linkPath().isEmpty()) say(QStringLiteral("link: %1").arg(pty.linkPath()));
   if (panel.inBootloader)
-    say(QStringLiteral("boot loader, 19200 baud, each answer as slow as on that line; Ctrl+C to stop"));
+    say(panel.bootloader.lineBaud > 0
+            ? QStringLiteral("boot loader, 19200 baud, each answer as slow as on that line; Ctrl+C to stop")
+            : QStringLiteral("boot loader, 19200 baud, each answer at once; Ctrl+C to stop"));
   else
     say(QStringLiteral("address %1, device type %2, 9600 baud; Ctrl+C to stop").arg(address).arg(type));
 
