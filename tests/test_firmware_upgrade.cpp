@@ -705,3 +705,20 @@ TEST(FirmwareUpgradeTransfer, PollingJustStoppedSendsNoPageTwice) {
   EXPECT_EQ(rig.port.written.size() - polls, 122); // each frame once
   EXPECT_TRUE(rig.transferLooksIdle());
 }
+
+TEST(FirmwareUpgradeTransfer, AClickParkedBeforeItNeverReplaysIntoIt) {
+  UpgradeRig rig;
+  rig.click("BUTT_A1"); // a status read the boot loader leaves unanswered
+  rig.click("BUTT_K1"); // a loop's reading, parked behind that reply
+  ASSERT_EQ(rig.form.state().CommandDeferred, 1);
+  FirmwareFile file(FirmwareFile::kMinSize);
+  rig.sim.bootloader.silentFrames = {6}; // flash page 5 (frame 0 was the status read): one failed step
+  const int before = rig.port.written.size();
+  rig.start(file);
+  rig.runToEnd();
+  EXPECT_EQ(rig.port.written.size() - before, 123); // 122 frames and the one resend, no MODBUS read among them
+  EXPECT_TRUE(HoldsTheWholeImage(rig.sim.bootloader, file));
+  EXPECT_EQ(rig.log(), QStringList({kHeader, "   : OK."}));
+  rig.settle();
+  EXPECT_EQ(rig.port.written.size() - before, 123);
+}

@@ -28,6 +28,9 @@ void BootloaderTransfer::start(std::unique_ptr<FirmwareImage> image) {
   s_.UpgradeErrorCount = 0;
   forgetSendings();
   events_.transferStarted(stepCount() - 1);
+  // A click parked behind an earlier reply would replay into the transfer and
+  // replace it; the pages it would have written are disabled from here on.
+  link_.dropParkedCommand();
   // A step timer a just-stopped sequence left running would resend the first
   // page while its acknowledgement is still awaited.
   link_.Timer_Programm().setEnabled(false);
@@ -36,9 +39,8 @@ void BootloaderTransfer::start(std::unique_ptr<FirmwareImage> image) {
 }
 
 bool BootloaderTransfer::sendBootFrame(const uint8_t* frame, int size, int waitMs) {
-  s_.RxCount = 0;
-  // Whatever came in before this frame goes out answers no sending of it.
-  link_.ComPort1().discardInput();
+  // The link drops whatever came in before this frame goes out: it answers
+  // no sending of it.
   if (link_.sendFrame(frame, size, bootloader::kAckSize, waitMs, ModbusLink::FrameLog::Quiet)) {
     s_.RequestKind = rkBootloader;
     ++sendings_;

@@ -6,7 +6,7 @@
 namespace tavir {
 
 SerialPort::SerialPort(TimerFactory& timers)
-    : silence_(timers.createTimer("ComPort1Silence", kReadIntervalTimeoutMs)), clock_(timers) {
+    : silence_(timers.createTimer("ComPort1Silence", kReadIntervalTimeoutMs)) {
   silence_->setOnTimer([this] {
     silence_->setEnabled(false);
     if (!pending_.isEmpty()) completeRead(std::min(readLimit(), static_cast<int>(pending_.size())));
@@ -39,7 +39,6 @@ bool SerialPort::open(QString* error) {
   open_ = true;
   pending_.clear();
   completed_.clear();
-  discardUntilMs_ = kNoMoment;
   return true;
 }
 
@@ -57,21 +56,15 @@ bool SerialPort::write(const uint8_t* data, int count, QString* error) {
     if (error) *error = QStringLiteral("port not open");
     return false;
   }
-  lastWriteAtMs_ = clock_.nowMs();
   return doWrite(QByteArray(reinterpret_cast<const char*>(data), count), error);
 }
 
-int SerialPort::lineTimeMs(int count) const {
-  return static_cast<int>(static_cast<long long>(count) * 10 * 1000 / std::max(1, baudRate_));
-}
-
-void SerialPort::discardInput(long long untilMs) {
+void SerialPort::discardInput() {
   if (!open_) return;
   silence_->setEnabled(false);
   pending_.clear();
   completed_.clear();
   doDiscardInput();
-  discardUntilMs_ = untilMs;
 }
 
 int SerialPort::read(uint8_t* buffer, int max) {
@@ -86,7 +79,6 @@ int SerialPort::read(uint8_t* buffer, int max) {
 
 void SerialPort::bytesArrived(const QByteArray& bytes) {
   if (!open_ || bytes.isEmpty()) return; // a closed port hears nothing
-  if (clock_.nowMs() < discardUntilMs_) return;
   if (delivery_ == Delivery::Chunks) {
     completed_.append(bytes);
     if (onRxChar) onRxChar();

@@ -11,7 +11,6 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
-#include <limits>
 #include <functional>
 #include <memory>
 
@@ -52,16 +51,8 @@ public:
   // Bytes a read would take now.
   int available() const { return static_cast<int>(completed_.size()); }
 
-  // When the last write began, on the clock the port was made with.
-  long long lastWriteAtMs() const { return lastWriteAtMs_; }
-  // The least time count bytes take on the line at the port's speed (8N1:
-  // ten bits a byte), in whole milliseconds rounded down.
-  int lineTimeMs(int count) const;
-  // Drops every byte received and not yet taken, the system's buffers
-  // included. Given a moment on the port's clock, bytes that arrive before
-  // it are dropped too, as they come; the next open forgets that moment.
-  void discardInput(long long untilMs = kNoMoment);
-  static constexpr long long kNoMoment = std::numeric_limits<long long>::min();
+  // Drops every byte received and not yet taken, the system's buffers included.
+  void discardInput();
 
 protected:
   virtual bool doOpen(QString* error) = 0;
@@ -84,9 +75,6 @@ private:
   QByteArray pending_;   // bytes of the read in progress
   QByteArray completed_; // bytes of the last completed read, not yet taken
   std::unique_ptr<Timer> silence_;
-  TimerFactory& clock_;
-  long long lastWriteAtMs_ = kNoMoment;
-  long long discardUntilMs_ = kNoMoment;
 };
 
 } // namespace tavir
