@@ -48,10 +48,12 @@ struct UpgradeRig : WindowRig {
     };
   }
   FirmwareUpgrade& upgrade() { return *form.module<FirmwareUpgrade>(); }
-  void start(const FirmwareFile& file) {
-    openDialog.answer = file.path;
+  // "Upgrade Firmware" picked and path chosen in the open dialog.
+  void start(const QString& path) {
+    openDialog.answer = path;
     click("CustomItem13");
   }
+  void start(const FirmwareFile& file) { start(file.path); }
   void runToEnd() { advanceUntil([this] { return form.state().LinkMode == lmIdle; }, 1'000'000); }
   QStringList upgradeLog() { return MemoLog(upgrade().TeMemo2).lines(); }
   bool menuEnabled(const char* name) { return find<QMenu>(name)->menuAction()->isEnabled(); }
@@ -223,8 +225,7 @@ TEST(FirmwareUpgradeFile, UnreadableFileIsReportedWithTheSystemsMessage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     UpgradeRig rig;
-    rig.openDialog.answer = c.answer;
-    rig.click("CustomItem13");
+    rig.start(c.answer);
     rig.advance(3000);
     EXPECT_EQ(rig.log(), QStringList({"   : ERROR - " + c.message + "."}));
     EXPECT_EQ(rig.port.openCount, 0);
@@ -290,8 +291,7 @@ TEST(FirmwareUpgradeFile, OnlyARegularFileIsReadAndNoFurtherThanTheLargestImage)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     UpgradeRig rig;
-    rig.openDialog.answer = c.path;
-    rig.click("CustomItem13");
+    rig.start(c.path);
     rig.advance(3000);
     EXPECT_EQ(rig.log(), c.log);
     EXPECT_TRUE(rig.port.written.isEmpty());
@@ -315,8 +315,7 @@ TEST(FirmwareUpgradeFile, TheTestImageTheScriptWritesReachesTheBootLoaderWhole) 
   ASSERT_EQ(image.size(), FirmwareFile::kMinSize + 33);
 
   UpgradeRig rig;
-  rig.openDialog.answer = path;
-  rig.click("CustomItem13");
+  rig.start(path);
   rig.runToEnd();
   EXPECT_EQ(rig.log(), QStringList({kHeader, "   : OK."}));
   EXPECT_EQ(rig.sim.bootloader.flash, image.left(FirmwareFile::kFlash));

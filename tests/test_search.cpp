@@ -282,9 +282,7 @@ TEST(AddressSearch, HandsTheKeyboardToTheMenuBarWhenItEnds) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     SearchRig rig;
-    rig.form.show();
-    rig.form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.form));
+    rig.showActive();
     if (c.panelAt) rig.sim.setAddress(c.panelAt);
     else rig.sim.fault = SimPanel::Fault::Silent;
     rig.startSearch();

@@ -30,18 +30,13 @@ using namespace tavir::test;
 
 namespace {
 
-// The window on the screen and active, the keyboard with the menu bar as
-// after start.
+// The window as after start, put on the screen and made active by
+// showActive(), the keyboard with the menu bar.
 struct ShownRig : WindowRig {
   explicit ShownRig(const QString& portName = QStringLiteral("COM1"), const EditionSetup& edition = editionV10301())
       : WindowRig(false, edition) {
     ports.names = {portName};
     form.FormCreate();
-  }
-  void show() {
-    form.show();
-    form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
   }
   QRect inWindow(const QWidget* w) { return QRect(w->mapTo(&form, QPoint(0, 0)), w->size()); }
 };
@@ -53,7 +48,7 @@ struct ShownRig : WindowRig {
 
 TEST(StatusPanels, TheLineSpeedShowsWholeAtEverySpeed) {
   ShownRig rig;
-  rig.show();
+  rig.showActive();
   QLabel* panel = rig.form.StatusPanelLabels[1];
   for (int i = 0; i < name::kBaudItems.size(); ++i) {
     SCOPED_TRACE(name::kBaudItems[i].toStdString());
@@ -77,7 +72,7 @@ TEST(StatusPanels, StandSideBySideWithinTheWindow) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ShownRig rig(c.port);
-    rig.show();
+    rig.showActive();
     rig.form.connectionMenus->TeSpinEdit1->setValue(5); // "DEVICE : A = 005; Baud = 9600;"
     rig.click("BR_57600");
     QApplication::processEvents(); // the status bar lays out again for the new texts
@@ -127,7 +122,7 @@ TEST(StatusPanels, TheErrorCountersShowWholeWhateverThePortsName) {
                               QStringLiteral("/tmp/tavir-ports/ttyFAULT0"), longPath, longFolder}) {
     SCOPED_TRACE(port.toStdString());
     ShownRig rig(port, editionV103());
-    rig.show();
+    rig.showActive();
     rig.sim.fault = SimPanel::Fault::Silent;
     rig.click("CB_X0");
     rig.click("BUTT_A1");
@@ -163,7 +158,7 @@ TEST(StatusPanels, TheErrorCountersShowWholeWhateverThePortsName) {
 
 TEST(StatusPanels, TheDevicePanelShowsItsStartTextWhole) {
   ShownRig rig;
-  rig.show();
+  rig.showActive();
   ASSERT_EQ(rig.statusPanel(2), "DEVICE : A = 247; Baud = 9600");
   expectWhole(rig.form.StatusPanelLabels[2]);
 }
@@ -173,7 +168,7 @@ TEST(StatusPanels, TheDevicePanelShowsItsStartTextWhole) {
 
 TEST(MenuBar, HoldsItsItemsAtTheTopLeft) {
   ShownRig rig;
-  rig.show();
+  rig.showActive();
   QMenuBar* bar = rig.form.TeMenuBar1;
   EXPECT_EQ(bar->pos(), QPoint(0, 0));
   EXPECT_EQ(bar->height(), 22);
@@ -204,7 +199,7 @@ TEST(LoopLabels, EachStandsWholeUnderItsOwnLoop) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ShownRig rig;
-    rig.show();
+    rig.showActive();
     if (c.loopSwitches >= 0) {
       rig.sim.registers[reg::kLoopSwitches] = c.loopSwitches;
       rig.form.TePageControl1->setCurrentIndex(1);
@@ -265,7 +260,7 @@ TEST(ThirdPage, EveryGroupStandsWholeWithinThePage) {
   for (const EditionSetup& edition : {editionV10301(), editionV103()}) {
     SCOPED_TRACE(edition.caption.toStdString());
     ShownRig rig(QStringLiteral("COM1"), edition);
-    rig.show();
+    rig.showActive();
     rig.form.TePageControl1->setCurrentIndex(2);
     rig.finishExchange();
     QWidget* page = rig.form.TePageControl1->currentWidget();
@@ -324,7 +319,7 @@ TEST(PassingWheel, ChangesNoControlThatHasNoFocus) {
       for (int delta : {t.delta, -t.delta}) {
         SCOPED_TRACE(std::string(t.what) + ", " + deliveryName(how) + ", delta " + std::to_string(delta));
         ShownRig rig;
-        rig.show();
+        rig.showActive();
         QWidget* w = t.widget(rig);
         ASSERT_NE(w, nullptr);
         const int before = t.value(w);
@@ -358,7 +353,7 @@ TEST(PassingWheel, AFocusedAddressBoxStillTakesIt) {
     for (Delivery how : {Delivery::ToControl, Delivery::FromWindowSystem}) {
       SCOPED_TRACE(std::string(c.box) + ", " + deliveryName(how));
       ShownRig rig;
-      rig.show();
+      rig.showActive();
       auto* box = rig.find<QSpinBox>(c.box);
       box->setFocus();
       ASSERT_TRUE(box->hasFocus());
@@ -375,7 +370,7 @@ TEST(PassingWheel, FocusedTabsStillTurnThePage) {
   for (Delivery how : {Delivery::ToControl, Delivery::FromWindowSystem}) {
     SCOPED_TRACE(deliveryName(how));
     ShownRig rig;
-    rig.show();
+    rig.showActive();
     QTabBar* tabs = rig.form.TePageControl1->tabBar();
     tabs->setFocus();
     ASSERT_TRUE(tabs->hasFocus());
@@ -390,7 +385,7 @@ TEST(PassingWheel, ScrollsAWindowTooTallForTheScreen) {
   ShownRig rig;
   rig.form.fitToScreen(768);
   ASSERT_TRUE(rig.form.HasWindowStyle());
-  rig.show();
+  rig.showActive();
   QScrollBar* scroll = rig.form.findChild<QScrollArea*>()->verticalScrollBar();
   ASSERT_EQ(scroll->value(), 0);
   auto* box = rig.find<QSpinBox>("TeSpinEdit1");
