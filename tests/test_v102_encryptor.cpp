@@ -27,7 +27,6 @@ namespace pc = tavir::panelcrypt;
 namespace {
 
 const QString kSessionRequest = "F7 03 00 18 00 04";
-const QString kKeyMayBeHeld = "   : ПРИБОР МОГ ПРИНЯТЬ КЛЮЧ, СОХРАНЕННЫЙ В ФАЙЛЕ masterkey.pending.";
 
 QByteArray command(int op) { return withCrc(bytes({0xF7, 0x41, op, 0, 0, 0})); }
 

@@ -21,7 +21,6 @@ namespace {
 const QString kStatusRead = hex(SimPanel::request(247, 0x03, 0, 14));
 const QString kLoopTypesRead = hex(SimPanel::request(247, 0x03, 12, 1));
 const QString kBlockRead = hex(SimPanel::request(247, 0x03, 28, 35));
-const QString kKeyMayBeHeld = "   : ПРИБОР МОГ ПРИНЯТЬ КЛЮЧ, СОХРАНЕННЫЙ В ФАЙЛЕ masterkey.pending.";
 
 QString write(uint16_t reg, uint16_t value) { return hex(SimPanel::request(247, 0x06, reg, value)); }
 QString radio(int n) { return QStringLiteral("Frame21.TeRadioButton%1").arg(n); }

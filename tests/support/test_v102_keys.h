@@ -11,6 +11,8 @@
 namespace tavir::test {
 
 inline const QString kPendingKeyFile = QStringLiteral("masterkey.pending");
+// The log's line after an install whose key the panel may hold unconfirmed.
+inline const QString kKeyMayBeHeld = "   : ПРИБОР МОГ ПРИНЯТЬ КЛЮЧ, СОХРАНЕННЫЙ В ФАЙЛЕ masterkey.pending.";
 
 inline QString keyFilePath(const QTemporaryDir& dir, const QString& name = QStringLiteral("masterkey.dat")) {
   return QDir(dir.path()).filePath(name);

@@ -9,7 +9,6 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QSocketNotifier>
 
@@ -33,13 +32,13 @@ QString hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex(' 
 
 // Frame numbers, counted from 0 over every frame the boot loader hears,
 // given as "7" or "7,122" (the option may also be repeated).
-bool parseFrames(const QStringList& values, QList<int>* frames) {
+bool parseFrames(const QStringList& values, QSet<int>* frames) {
   for (const QString& value : values)
     for (const QString& item : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
       bool ok = false;
       const int n = item.trimmed().toInt(&ok);
       if (!ok || n < 0) return false;
-      frames->append(n);
+      frames->insert(n);
     }
   return true;
 }
@@ -171,15 +170,12 @@ int main(int argc, char** argv) {
     }
     loader.lateAnswers[frame] = ms;
   }
-  QList<int> lostFrames, lostAnswers, doubled;
-  if (!parseFrames(parser.values(loseFrameOpt), &lostFrames) ||
-      !parseFrames(parser.values(loseAnswerOpt), &lostAnswers) || !parseFrames(parser.values(doubleOpt), &doubled)) {
+  if (!parseFrames(parser.values(loseFrameOpt), &loader.silentFrames) ||
+      !parseFrames(parser.values(loseAnswerOpt), &loader.lostAnswers) ||
+      !parseFrames(parser.values(doubleOpt), &loader.doubledAnswers)) {
     std::fprintf(stderr, "--lose-frame, --lose-answer and --double take frame numbers, for example 7,122\n");
     return 2;
   }
-  loader.silentFrames = QSet<int>(lostFrames.begin(), lostFrames.end());
-  loader.lostAnswers = QSet<int>(lostAnswers.begin(), lostAnswers.end());
-  loader.doubledAnswers = QSet<int>(doubled.begin(), doubled.end());
 
   tavir::PtyPanel pty(panel);
   QString error;
