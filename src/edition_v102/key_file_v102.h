@@ -22,7 +22,6 @@ public:
 
   KeyFile(FileSystem& files, QString folder, QString name);
   QString path() const;
-  const QString& name() const { return name_; }
 
   // Reads the 16 key bytes; only a regular file is read, and never past what
   // a key file holds. On failure *error says why, and key holds the bytes of

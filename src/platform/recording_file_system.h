@@ -4,7 +4,6 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QStringList>
 
 #include <cerrno>
 #include <cstring>
@@ -12,16 +11,14 @@
 
 namespace tavir {
 
-// For tests: does what the program's file system does, and writes down each
+// For tests: does what the program's file system does, and tells onStep each
 // step as it is taken: "create masterkey.pending.new", "flush
 // masterkey.pending.new", "rename masterkey.pending.new -> masterkey.pending",
 // "flush folder", "owner-only masterkey.dat", "remove masterkey.pending". A
 // file made beside another goes by the other's name and ".new". A step for
-// which fails says true is written down, not done, and fails as a failing
-// disk would.
+// which fails says true is told, not done, and fails as a failing disk would.
 class RecordingFileSystem : public FileSystem {
 public:
-  QStringList steps;
   std::function<void(const QString& step)> onStep;
   std::function<bool(const QString& step)> fails;
 
@@ -51,7 +48,6 @@ public:
 private:
   QString nameOf(const QString& path) const { return made_.value(path, QFileInfo(path).fileName()); }
   bool take(const QString& step, QString* reason) {
-    steps.append(step);
     if (onStep) onStep(step);
     if (!fails || !fails(step)) return true;
     if (reason) *reason = QString::fromLocal8Bit(std::strerror(EIO));
