@@ -45,7 +45,7 @@ void OptionClicks::watch(QCheckBox* box, QObject* context) {
 bool OptionClicks::enter(Before before, ModbusLink::Handler self) {
   // The parked replay is the only holder of the token: once the link lets go
   // of it unplayed (a later command parked in its place, or the park
-  // dropped), the click is lost.
+  // dropped, as a command the gate lets through drops it), the click is lost.
   auto token = std::make_shared<char>();
   const int id = ++lastId_;
   const bool now = form_.link().enter(
@@ -57,14 +57,7 @@ bool OptionClicks::enter(Before before, ModbusLink::Handler self) {
         lose(id);
       },
       ModbusLink::kNoTest);
-  if (!now) {
-    ModbusLink* link = &form_.link();
-    add(id, std::move(before), [link, parked = std::weak_ptr<char>(token)] {
-      // A command the gate lets through before the replay is due calls
-      // the replay off as well.
-      return !parked.expired() && (link->state().CommandDeferred == 1 || link->Timer_Wait().enabled());
-    });
-  }
+  if (!now) add(id, std::move(before), [parked = std::weak_ptr<char>(token)] { return !parked.expired(); });
   return now;
 }
 
