@@ -61,9 +61,14 @@ bool OptionClicks::enter(Before before, ModbusLink::Handler self) {
   return now;
 }
 
-int OptionClicks::waitFor(Before before, Alive alive) {
+int OptionClicks::waitForSequence(Before before, std::vector<uint8_t> modes, Alive also) {
+  const LinkState& s = form_.state();
+  const int sequence = ++sequences_;
   const int id = ++lastId_;
-  add(id, std::move(before), std::move(alive));
+  add(id, std::move(before), [this, &s, sequence, modes = std::move(modes), also = std::move(also)] {
+    const auto ours = [&modes](uint8_t mode) { return std::find(modes.begin(), modes.end(), mode) != modes.end(); };
+    return sequences_ == sequence && (ours(s.LinkMode) || ours(s.SavedLinkMode)) && (!also || also());
+  });
   return id;
 }
 
