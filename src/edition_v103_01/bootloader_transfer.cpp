@@ -46,7 +46,6 @@ bool BootloaderTransfer::sendBootFrame(const uint8_t* frame, int size, int waitM
     ++sendings_;
     lastSentAtMs_ = clock_.nowMs();
     lastWaitMs_ = waitMs;
-    quiet_ = false;
     return true;
   }
   leave(TransferEnd::CouldNotSend, text::kUpgradeStoppedPortError + link_.ComPort1().portName());
@@ -84,7 +83,7 @@ bool BootloaderTransfer::SendUpgradeStepFrame() {
 }
 
 uint8_t BootloaderTransfer::HandleBootloaderAck() {
-  if (quiet_) return heardWhileQuiet();
+  if (owed_ > 0) return heardWhileQuiet();
   if (s_.RequestKind != rkBootloader || s_.RxCount != s_.ExpectedReplyLength ||
       !bootloader::IsAck(s_.FrameBuffer.data(), s_.RxCount))
     return 0;
@@ -99,12 +98,10 @@ uint8_t BootloaderTransfer::HandleBootloaderAck() {
     complete(); // nothing follows that a late answer could be taken for
   } else {
     events_.transferProgress(UpgradeStep);
-    if (owed_ > 0) {
-      quiet_ = true;
+    if (owed_ > 0)
       awaitOwedAnswers();
-    } else {
+    else
       SendUpgradeStepFrame(); // a frame that cannot go out ends the transfer
-    }
   }
   return kAckTaken;
 }
@@ -127,12 +124,6 @@ void BootloaderTransfer::awaitOwedAnswers() {
 uint8_t BootloaderTransfer::heardWhileQuiet() {
   const bool ack = s_.RxCount == bootloader::kAckSize && bootloader::IsAck(s_.FrameBuffer.data(), s_.RxCount);
   s_.RxCount = 0;
-  if (owed_ == 0) {
-    // The wait is over: the step machine sends the next frame, whatever
-    // came in between.
-    link_.Timer_Programm().setEnabled(true);
-    return kAckTaken;
-  }
   if (ack) --owed_;
   if (owed_ > 0)
     awaitOwedAnswers();
@@ -142,7 +133,7 @@ uint8_t BootloaderTransfer::heardWhileQuiet() {
 }
 
 void BootloaderTransfer::stepFailed() {
-  if (!quiet_) {
+  if (owed_ == 0) {
     ReportTransferError();
     return;
   }
@@ -188,7 +179,6 @@ void BootloaderTransfer::leave(TransferEnd how, const QString& reason) {
 void BootloaderTransfer::forgetSendings() {
   sendings_ = 0;
   owed_ = 0;
-  quiet_ = false;
 }
 
 } // namespace tavir

@@ -84,9 +84,8 @@ private:
   int sendings_ = 0;
   long long lastSentAtMs_ = 0;
   int lastWaitMs_ = 0;
-  // From taking a page sent more than once until the next frame goes out:
-  // what comes is heard as the answers its other sendings still owe.
-  bool quiet_ = false;
+  // The answers the page just taken still owes for its other sendings:
+  // while any is owed the next frame waits, and what comes is heard as them.
   int owed_ = 0;
 };
 

@@ -103,11 +103,7 @@ void ControlMatrix::boxClick(int k) {
   read_.reset();
   // The click waits for the write step while its own sequence runs, or
   // stands suspended behind the status page.
-  const int sequence = ++sequence_;
-  click_ = clicks_.waitFor(OptionClicks::before(CB_E[k]), [this, &s, sequence] {
-    const auto ours = [](uint8_t mode) { return mode == lmMatrixRead || mode == lmMatrixWrite; };
-    return sequence_ == sequence && (ours(s.LinkMode) || ours(s.SavedLinkMode));
-  });
+  click_ = clicks_.waitForSequence(OptionClicks::before(CB_E[k]), {lmMatrixRead, lmMatrixWrite});
   form_.link().startSequence(lmMatrixRead, kFirstStepMs);
 }
 

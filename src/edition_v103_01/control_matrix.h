@@ -45,7 +45,6 @@ private:
   TForm1& form_;
   OptionClicks& clicks_;
   // The click whose change the running sequence carries until its write.
-  int sequence_ = 0;
   int click_ = 0;
   // Register 71 as this change's own read returned it; nothing else may take
   // its place, not a command answered between the read and the write, nor a

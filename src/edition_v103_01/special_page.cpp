@@ -4,7 +4,6 @@
 #include "common/texts.h"
 #include "edition_v103_01/control_matrix.h"
 #include "edition_v103_01/power_control.h"
-#include "edition_v103_01/switch_box.h"
 #include "window/adc_group.h"
 #include "window/delay_bars.h"
 #include "window/option_clicks.h"

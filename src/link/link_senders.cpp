@@ -84,9 +84,7 @@ bool ModbusLink::sendFrame(const uint8_t* frame, int size, uint8_t expectedReply
     return false;
   }
   // The port has handed the frame to the line: the reply wait counts from here.
-  s_.ExpectedReplyLength = expectedReply;
-  timerRx_->setInterval(waitMs);
-  timerRx_->setEnabled(true);
+  awaitReply(expectedReply, waitMs);
   return true;
 }
 

@@ -88,9 +88,10 @@ public:
   // protocol that sends it reports in its own way.
   enum class FrameLog { Shown, Quiet };
   bool sendFrame(const uint8_t* frame, int size, uint8_t expectedReply, int waitMs, FrameLog logged = FrameLog::Shown);
-  // A reply wait with no frame sent: a protocol whose earlier frames may
-  // still be answered hears what they bring the way it hears a reply (its
-  // reply interceptor, or its failure handler once the wait runs out).
+  // The reply wait a sent frame starts. Started with no frame sent, a
+  // protocol whose earlier frames may still be answered hears what they
+  // bring the way it hears a reply (its reply interceptor, or its failure
+  // handler once the wait runs out).
   void awaitReply(uint8_t expectedReply, int waitMs);
   bool CheckReplyCrc() const;
   static int replyWaitMs(uint8_t baudCode);

@@ -20,7 +20,6 @@
 #include <QSpinBox>
 #include <QActionGroup>
 #include <QEvent>
-#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>

@@ -45,7 +45,7 @@ void OptionClicks::watch(QCheckBox* box, QObject* context) {
 bool OptionClicks::enter(Before before, ModbusLink::Handler self) {
   // The parked replay is the only holder of the token: once the link lets go
   // of it unplayed (a later command parked in its place, or the park
-  // dropped), the click is lost.
+  // dropped, as a command the gate lets through drops it), the click is lost.
   auto token = std::make_shared<char>();
   const int id = ++lastId_;
   const bool now = form_.link().enter(
@@ -57,20 +57,18 @@ bool OptionClicks::enter(Before before, ModbusLink::Handler self) {
         lose(id);
       },
       ModbusLink::kNoTest);
-  if (!now) {
-    ModbusLink* link = &form_.link();
-    add(id, std::move(before), [link, parked = std::weak_ptr<char>(token)] {
-      // A command the gate lets through before the replay is due calls
-      // the replay off as well.
-      return !parked.expired() && (link->state().CommandDeferred == 1 || link->Timer_Wait().enabled());
-    });
-  }
+  if (!now) add(id, std::move(before), [parked = std::weak_ptr<char>(token)] { return !parked.expired(); });
   return now;
 }
 
-int OptionClicks::waitFor(Before before, Alive alive) {
+int OptionClicks::waitForSequence(Before before, std::vector<uint8_t> modes, Alive also) {
+  const LinkState& s = form_.state();
+  const int sequence = ++sequences_;
   const int id = ++lastId_;
-  add(id, std::move(before), std::move(alive));
+  add(id, std::move(before), [this, &s, sequence, modes = std::move(modes), also = std::move(also)] {
+    const auto ours = [&modes](uint8_t mode) { return std::find(modes.begin(), modes.end(), mode) != modes.end(); };
+    return sequences_ == sequence && (ours(s.LinkMode) || ours(s.SavedLinkMode)) && (!also || also());
+  });
   return id;
 }
 

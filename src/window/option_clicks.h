@@ -5,6 +5,7 @@
 #pragma once
 #include "link/modbus_link.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -47,8 +48,11 @@ public:
   // it may write now; false when it has been parked, the click waiting for
   // the replay.
   bool enter(Before before, ModbusLink::Handler self);
-  // The click waits for a sequence's write while alive() holds.
-  int waitFor(Before before, Alive alive);
+  // The click waits for the write of the sequence just started for it: while
+  // no later one has been started for a click here, that sequence runs in
+  // one of modes (those before its write) or stands suspended in one behind
+  // the status page, and also() holds.
+  int waitForSequence(Before before, std::vector<uint8_t> modes, Alive also = {});
   // The click's write is on the line; every click of the control, for the second.
   void written(int click);
   void written(const QObject* control);
@@ -67,6 +71,7 @@ private:
   TForm1& form_;
   std::vector<Click> waiting_; // oldest first
   int lastId_ = 0;
+  int sequences_ = 0; // started for clicks so far
   std::unique_ptr<Timer> watch_; // looks at the waiting clicks while there are any
 };
 

@@ -19,8 +19,6 @@
 #include <QScopedValueRollback>
 #include <QStyle>
 
-#include <algorithm>
-
 namespace tavir {
 
 namespace {
@@ -248,15 +246,12 @@ OptionClicks::Before ProgrammingTab::shownBefore(const OptionControl& c) {
 
 void ProgrammingTab::waitForWrite(const OptionClicks::Before& before, std::vector<uint8_t> modesBeforeWrite) {
   const LinkState& s = form_.state();
-  const int sequence = ++sequence_;
   const uint16_t reg = s.TargetRegister, value = s.TargetValue;
   // Replaced (by another sequence of any page, the setpoint write's among
   // them, or by the status page's resumed one) or ended before the write,
   // the click is lost; suspended behind the status page, it still waits.
-  sequenceClick_ = clicks_->waitFor(before, [this, &s, sequence, reg, value, modes = std::move(modesBeforeWrite)] {
-    const auto ours = [&modes](uint8_t mode) { return std::find(modes.begin(), modes.end(), mode) != modes.end(); };
-    return sequence_ == sequence && s.TargetRegister == reg && s.TargetValue == value &&
-           (ours(s.LinkMode) || ours(s.SavedLinkMode));
+  sequenceClick_ = clicks_->waitForSequence(before, std::move(modesBeforeWrite), [&s, reg, value] {
+    return s.TargetRegister == reg && s.TargetValue == value;
   });
 }
 

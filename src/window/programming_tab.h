@@ -78,8 +78,7 @@ private:
   std::map<QString, std::function<void()>> handlers_;
   std::vector<QLabel*> loopTypes_;
   std::unique_ptr<OptionClicks> clicks_;
-  int sequence_ = 0;      // the page's sequences started so far
-  int sequenceClick_ = 0; // the click the latest of them carries until its write
+  int sequenceClick_ = 0; // the click the page's latest sequence carries until its write
   // Set while the page changes its own controls (decoding, putting back a
   // dropped click), so the events those changes raise are not taken for a user's.
   bool settingFromCode_ = false;
