@@ -705,7 +705,7 @@ TEST(FirmwareUpgradeTransfer, PollingJustStoppedSendsNoPageTwice) {
   EXPECT_TRUE(rig.transferLooksIdle());
 }
 
-TEST(FirmwareUpgradeTransfer, AClickParkedBeforeItNeverReplaysIntoIt) {
+TEST(FirmwareUpgradeTransfer, StartedOverAnAwaitedReplyItTakesTheParkedClicksPlaceAndWaitsForTheLine) {
   UpgradeRig rig;
   rig.click("BUTT_A1"); // a status read the boot loader leaves unanswered
   rig.click("BUTT_K1"); // a loop's reading, parked behind that reply
@@ -713,7 +713,10 @@ TEST(FirmwareUpgradeTransfer, AClickParkedBeforeItNeverReplaysIntoIt) {
   FirmwareFile file(FirmwareFile::kMinSize);
   rig.sim.bootloader.silentFrames = {6}; // flash page 5 (frame 0 was the status read): one failed step
   const int before = rig.port.written.size();
-  rig.start(file);
+  rig.start(file); // parked in the reading's place, until the read's wait has run out
+  EXPECT_EQ(rig.port.written.size(), before);
+  ASSERT_TRUE(rig.advanceUntil([&] { return rig.form.state().LinkMode == lmUpgrade; }));
+  EXPECT_EQ(rig.port.writtenAtMs.last() - rig.port.writtenAtMs.first(), 520);
   rig.runToEnd();
   EXPECT_EQ(rig.port.written.size() - before, 123); // 122 frames and the one resend, no MODBUS read among them
   EXPECT_TRUE(HoldsTheWholeImage(rig.sim.bootloader, file));

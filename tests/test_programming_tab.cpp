@@ -437,14 +437,16 @@ TEST(ProgrammingWrites, AClickOnAnOptionNobodyHadCheckedIsPutBackToNone) {
   EXPECT_FALSE(rig.checked("RB_A0") || rig.checked("RB_A1") || rig.checked("RB_A2"));
 }
 
-TEST(ProgrammingWrites, ASecondReadPressWhileTheFirstIsAwaitedReplacesIt) {
+TEST(ProgrammingWrites, ASecondReadPressWhileTheFirstIsAwaitedWaitsForItsReply) {
   PageRig rig;
   rig.sim.replyDelayMs = 200;
   rig.showPage();
   rig.advance(50);
   rig.click("BUTT_A2");
-  EXPECT_EQ(rig.wire(), QStringList({blockRead(), blockRead()}));
+  EXPECT_EQ(rig.wire(), QStringList({blockRead()}));
   rig.settle();
+  EXPECT_EQ(rig.wire(), QStringList({blockRead(), blockRead()}));
+  EXPECT_GT(rig.port.writtenAtMs[1] - rig.port.writtenAtMs[0], 200);
   EXPECT_EQ(rig.log().last(), kOk);
 }
 
@@ -658,23 +660,22 @@ struct TakeBackCase {
 
 const TakeBackCase kTakeBackCases[] = {
     // Replaced: the control shows again what the panel holds.
-    {"type chosen, box parked, then a latch parked in its place: the box and the type go back",
+    // Clicks parked in the unlock's wait go after the write it unlocks.
+    {"type chosen, box parked, then a latch parked in its place: the box goes back, the type and the latch are written",
      Editions::Both,
      [](TakeBackRig& r) {
        r.click("RB_D1");
        r.untilSent(1); // the unlock is out
        r.click("CB_D1");
        r.click("CB_A2");
-       r.untilSent(2); // the latch's write, which replaced the type's sequence before its write
+       r.untilSent(2); // the type's write
        // Already back, not only once the closing block read shows the panel.
-       EXPECT_EQ(r.shown(), QStringList({"RB_D0", "CB_A2", "RB_A1"}));
+       EXPECT_EQ(r.shown(), QStringList({"RB_D1", "CB_A2", "RB_A1"}));
      },
-     {unlockFrame(), writeFrame(60, 1), blockRead()},
-     {"RB_D0", "CB_A2", "RB_A1"},
-     {{0, 8}, {67, 0}, {60, 1}}},
-    // The box's write between the steps locks the panel again: the type's
-    // write goes out and is refused, and keeps its click.
-    {"a radio parked, then a box parked in its place: the radio goes back, the box and the type go out",
+     {unlockFrame(), writeFrame(0, 9), writeFrame(60, 1), blockRead()},
+     {"RB_D1", "CB_A2", "RB_A1"},
+     {{0, 9}, {67, 0}, {60, 1}}},
+    {"a radio parked, then a box parked in its place: the radio goes back, the type and the box are written",
      Editions::Both,
      [](TakeBackRig& r) {
        r.click("RB_D1");
@@ -682,10 +683,10 @@ const TakeBackCase kTakeBackCases[] = {
        r.click("RB_A2");
        r.click("CB_D1");
      },
-     {unlockFrame(), writeFrame(67, 1), writeFrame(0, 9)},
+     {unlockFrame(), writeFrame(0, 9), writeFrame(67, 1)},
      {"RB_D1", "CB_D1", "RB_A1"},
-     {{0, 8}, {67, 1}, {28, 1}}},
-    {"a latch parked, then another type parked in its place: the latch goes back, the later type is written",
+     {{0, 9}, {67, 1}, {28, 1}}},
+    {"a latch parked, then another type parked in its place: the latch goes back, both types are written",
      Editions::Both,
      [](TakeBackRig& r) {
        r.click("RB_D1");
@@ -693,7 +694,7 @@ const TakeBackCase kTakeBackCases[] = {
        r.click("CB_A2");
        r.click("RB_D2");
      },
-     {unlockFrame(), unlockFrame(), writeFrame(0, 10)},
+     {unlockFrame(), writeFrame(0, 9), unlockFrame(), writeFrame(0, 10)},
      {"RB_D2", "RB_A1"},
      {{0, 10}, {60, 0}}},
     {"a latch replaced by a type before its first step: the latch goes back",
@@ -740,16 +741,16 @@ const TakeBackCase kTakeBackCases[] = {
      {unlockFrame(), writeFrame(0, 9)},
      {"RB_D1", "RB_A1"},
      {{0, 9}}},
-    {"a box parked behind the unlock alone is written between the steps",
+    {"a box parked behind the unlock alone is written after the type",
      Editions::Both,
      [](TakeBackRig& r) {
        r.click("RB_D1");
        r.untilSent(1);
        r.click("CB_D1");
      },
-     {unlockFrame(), writeFrame(67, 1), writeFrame(0, 9)},
+     {unlockFrame(), writeFrame(0, 9), writeFrame(67, 1)},
      {"RB_D1", "CB_D1", "RB_A1"},
-     {{0, 8}, {67, 1}}},
+     {{0, 9}, {67, 1}}},
     {"the type's write refused",
      Editions::Both,
      [](TakeBackRig& r) {

@@ -313,12 +313,13 @@ TEST(ParkedClicks, ASearchStartedOverOneRunsToItsEndAndTheControlsWorkAfterwards
     ASSERT_EQ(rig.wire().last(), c.sequencesFrame);
     c.click(rig);
     ASSERT_EQ(rig.port.written.size(), start + 1) << "parked";
-    rig.click("CustomItem5");
+    rig.click("CustomItem5"); // parked in the click's place
     if (c.box) {
       rig.advance(10);
-      EXPECT_FALSE(rig.checked(c.box)) << "the dropped click is taken back at once";
+      EXPECT_FALSE(rig.checked(c.box)) << "the replaced click is taken back at once";
     }
 
+    ASSERT_TRUE(rig.advanceUntil([&] { return rig.searching(); }));
     ASSERT_TRUE(rig.runSearch()) << "the search stands still";
     EXPECT_EQ(rig.log().mid(2), QStringList({text::kFoundDevice[0] + "247", kOk}));
     EXPECT_EQ(rig.form.CustomItem5->text(), "Start");

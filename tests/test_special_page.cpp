@@ -384,8 +384,8 @@ TEST(SpecialSetpoints, SetpointAndProgrammingWritesKeepTheirOwnTargets) {
     rig.click("BUTT_K6"); // the choice holds for the setpoint buttons
     EXPECT_EQ(rig.wire().last(), readFrame(89, 1));
   }
-  // A setpoint written while the device type's sequence runs: the setpoint
-  // goes to its own register, never to register 0.
+  // A setpoint written in the unlock's wait of the device type's sequence:
+  // it waits for the type's write, then goes to its own register.
   {
     SpecialRig rig;
     rig.sim.replyDelayMs = 50;
@@ -395,10 +395,9 @@ TEST(SpecialSetpoints, SetpointAndProgrammingWritesKeepTheirOwnTargets) {
     rig.advanceUntil([&] { return rig.wire().size() == 1; });
     rig.click("BUTT_K7");
     rig.settle();
-    EXPECT_EQ(rig.writesTo(0), 0);
-    EXPECT_EQ(rig.wire().last(), writeFrame(87, 700));
+    EXPECT_EQ(rig.wire(), QStringList({kUnlock, writeFrame(0, 10), kUnlock, writeFrame(87, 700)}));
     EXPECT_EQ(rig.sim.registers[87], 700);
-    EXPECT_EQ(rig.sim.registers[0], reg::kType0001);
+    EXPECT_EQ(rig.sim.registers[0], reg::kType04);
   }
 }
 

@@ -215,19 +215,21 @@ TEST(Scheduler, CommandBetweenPollsGoesOutAtOnce) {
   EXPECT_EQ(rig.timesOf(kPoll), QList<long long>({20, 707}));
 }
 
-TEST(Scheduler, OneShotReadReplacesAnAwaitedOneShotWrite) {
+TEST(Scheduler, AOneShotReadPressedWhileAWriteIsAwaitedGoesOutAfterItAndWaitsItsOwnTime) {
   TimedRig rig;
   rig.sim.fault = SimPanel::Fault::Silent;
   rig.click("BUTT_X1A");
-  rig.advance(100);
-  rig.sim.fault = SimPanel::Fault::None;
+  rig.advance(450);
   rig.click("BUTT_A1");
-  EXPECT_EQ(rig.timesOf(kPoll), QList<long long>({100}));
+  EXPECT_TRUE(rig.timesOf(kPoll).isEmpty());
   rig.finishExchange();
-  EXPECT_EQ(rig.log().last(), "   : ОК.");
-  EXPECT_EQ(rig.cell("StatusGrid_A", 0), "  ТАВИР-4И(-00,-01)");
-  rig.advance(2000);
-  EXPECT_EQ(rig.frames().size(), 2);
+  EXPECT_EQ(rig.clock.nowMs(), 500);
+  EXPECT_EQ(rig.log().last(), "   : TIME OUT.");
+  ASSERT_TRUE(rig.advanceUntil([&] { return !rig.timesOf(kPoll).isEmpty(); }));
+  EXPECT_EQ(rig.timesOf(kPoll), QList<long long>({520}));
+  rig.finishExchange();
+  EXPECT_EQ(rig.clock.nowMs(), 1020); // its own reply wait, from its own frame
+  EXPECT_EQ(rig.log().last(), "   : TIME OUT.");
 }
 
 TEST(Scheduler, UnlockTimeOutEndsTheWriteSequence) {

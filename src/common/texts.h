@@ -24,6 +24,12 @@ inline const QString kPortOpenError = QStringLiteral("   : ОШИБКА ОТКР
 inline const QString kBadLength = QStringLiteral("   : НЕВЕРНАЯ ДЛИНА ОТВЕТА.");
 inline const QString kBadDeviceId = QStringLiteral("   : НЕВЕРНЫЙ ID УСТРОЙСТВА.");
 inline const QString kNotFound = QStringLiteral("   : ПРИБОР <ТАВИР-4И> НЕ ОБНАРУЖЕН...");
+// A click that waited for the line and did not go out after all, and why
+inline const QString kNotSentPrefix = QStringLiteral("   : НЕ ОТПРАВЛЕНО: ");
+inline const QString kNotSentReplaced = QStringLiteral(" - ЗАМЕНЕНО СЛЕДУЮЩЕЙ КОМАНДОЙ.");
+inline const QString kNotSentAddressChanged = QStringLiteral(" - ИЗМЕНЕН АДРЕС ПРИБОРА.");
+inline const QString kNotSentPortChanged = QStringLiteral(" - ИЗМЕНЕН COM-ПОРТ.");
+inline const QString kNotSentNow = QStringLiteral(" - СЕЙЧАС НЕДОСТУПНО.");
 
 // Firmware transfer abort
 inline const QString kUpgradeHeader = QStringLiteral("   : firmware upgrade...");

@@ -37,9 +37,8 @@ CalibrationPage::CalibrationPage(TForm1& form) : form_(form) {
 CalibrationPage::~CalibrationPage() { form_.setPageShown(TeTabSheet6, nullptr); }
 
 void CalibrationPage::TeTabSheet6Show() {
-  // Behind a reply still awaited (the suspended poll's), as the programming page.
   form_.link().command([this] { TeTabSheet6Show(); }, Request::read(reg::kDelayBlock, rkDelayBlock, true),
-                       ModbusLink::kBehindAnyReply);
+                       ModbusLink::kNoTest, text::kTabCalibration);
 }
 
 uint8_t CalibrationPage::DecodeAsptDelays() {

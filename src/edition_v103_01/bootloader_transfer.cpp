@@ -16,7 +16,7 @@ BootloaderTransfer::BootloaderTransfer(ModbusLink& link, TimerFactory& clock, Ex
                               SendUpgradeStepFrame();
                               return std::nullopt;
                             },
-                            lmUpgrade});
+                            lmUpgrade, 0, false, true});
   link_.setFailureHandler(lmUpgrade, [this](Failure) { stepFailed(); });
   link_.setReplyInterceptor([this] { return HandleBootloaderAck() == kAckTaken; });
 }

@@ -37,6 +37,13 @@ FirmwareUpgrade::FirmwareUpgrade(TForm1& form, OpenFileDialog& openDialog)
 
 void FirmwareUpgrade::CustomItem13Click() {
   if (form_.state().LinkMode != lmIdle) return;
+  // The dialog opens once a reply still awaited has been handled: the
+  // transfer takes the line at once. A resend keeps the step pause the
+  // transfer found, which the gate would otherwise set for a command.
+  Timer& steps = form_.link().Timer_Programm();
+  const int pause = steps.interval();
+  if (!form_.link().enter([this] { CustomItem13Click(); }, ModbusLink::kNoTest)) return;
+  steps.setInterval(pause);
   const std::optional<QString> path =
       OpenDialog.execute({text::kUpgradeDialogTitle, text::kUpgradeDialogFileName, text::kUpgradeDialogFilter, 1,
                           QCoreApplication::applicationDirPath()});

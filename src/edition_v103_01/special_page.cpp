@@ -2,6 +2,7 @@
 
 #include "common/register_map.h"
 #include "common/texts.h"
+#include "window/click_name.h"
 #include "edition_v103_01/control_matrix.h"
 #include "edition_v103_01/power_control.h"
 #include "window/adc_group.h"
@@ -78,14 +79,13 @@ SpecialPage::SpecialPage(TForm1& form) : form_(form), context_(std::make_unique<
 
 SpecialPage::~SpecialPage() { form_.setPageShown(TeTabSheet6, nullptr); }
 
-// Behind a reply still awaited (the suspended poll's), as the programming page.
-void SpecialPage::TeTabSheet6Show() { readBlock([this] { TeTabSheet6Show(); }, ModbusLink::kBehindAnyReply); }
+void SpecialPage::TeTabSheet6Show() { readBlock([this] { TeTabSheet6Show(); }, text::kTabSpecial); }
 
-void SpecialPage::TeButton1Click() { readBlock([this] { TeButton1Click(); }, ModbusLink::kNoTest); }
+void SpecialPage::TeButton1Click() { readBlock([this] { TeButton1Click(); }, clickName(TeButton1)); }
 
-void SpecialPage::readBlock(std::function<void()> self, int tests) {
-  // No search or ParamsLoading test: a second press replaces a read still awaited.
-  form_.link().command(std::move(self), kBlockRead, tests);
+void SpecialPage::readBlock(std::function<void()> self, const QString& what) {
+  // No search or ParamsLoading test: a second press waits behind a read still awaited.
+  form_.link().command(std::move(self), kBlockRead, ModbusLink::kNoTest, what);
 }
 
 uint8_t SpecialPage::DecodeSpecialBlock() {

@@ -44,7 +44,7 @@ public:
   std::unique_ptr<PowerControl> power;
 
 private:
-  void readBlock(std::function<void()> self, int tests);
+  void readBlock(std::function<void()> self, const QString& what);
 
   TForm1& form_;
   std::unique_ptr<QObject> context_;

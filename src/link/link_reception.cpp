@@ -40,12 +40,15 @@ void ModbusLink::Timer_RxTimer() {
   s_.RequestKind = rkNone;
   s_.ParamsLoading = 0;
 
-  if (s_.CommandDeferred == 1) {
+  // A click parked behind this reply goes next, unless the next step is
+  // bound to this one: the click then waits for that step's reply too.
+  if (s_.CommandDeferred == 1 && !boundStepNext()) {
     s_.CommandDeferred = 0;
     timerWait_->setEnabled(true);
   } else if (s_.LinkMode != lmIdle) {
     timerProgramm_->setEnabled(true);
   }
+  if (s_.CommandDeferred == 0 && !timerWait_->enabled() && !timerProgramm_->enabled()) showNotes();
 }
 
 void ModbusLink::exchangeFailed(Failure failure) {
@@ -146,6 +149,8 @@ void ModbusLink::OnDeviceBaudWritten() {
 
 void ModbusLink::OnFactoryResetDone() {
   s_.DeviceAddress = 247;
+  // The reset's own sequence reads the block back from the factory address.
+  sequenceAim_ = aimNow();
   v_.events.deviceAddressChanged(247);
   s_.BaudCode = 3;
   v_.panels.setPanel(2, text::kStartDevicePanel);
@@ -182,6 +187,8 @@ void ModbusLink::ReportLinkError(uint8_t code) {
 
 void ModbusLink::awaitReply(uint8_t expectedReply, int waitMs) {
   s_.ExpectedReplyLength = expectedReply;
+  // Every wait counts from its own start, never from an earlier frame's.
+  timerRx_->setEnabled(false);
   timerRx_->setInterval(waitMs);
   timerRx_->setEnabled(true);
 }

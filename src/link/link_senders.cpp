@@ -70,6 +70,11 @@ bool ModbusLink::sendFrame(const uint8_t* frame, int size, uint8_t expectedReply
   if (shown) {
     v_.log.setColor(LogColor::Red);
     v_.log.clear();
+  }
+  // What was not sent in its place heads this exchange; a protocol that logs
+  // its own way finds them where the exchanges were.
+  showNotes();
+  if (shown) {
     v_.log.add(TxLogLine(frame, size));
     v_.log.add(text::kLogRx);
   }
@@ -84,6 +89,7 @@ bool ModbusLink::sendFrame(const uint8_t* frame, int size, uint8_t expectedReply
     return false;
   }
   // The port has handed the frame to the line: the reply wait counts from here.
+  ++sendings_;
   awaitReply(expectedReply, waitMs);
   return true;
 }

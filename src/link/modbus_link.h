@@ -14,6 +14,7 @@
 #include "platform/serial_port.h"
 #include "platform/timer.h"
 
+#include <QStringList>
 #include <functional>
 #include <map>
 #include <memory>
@@ -44,6 +45,14 @@ public:
     StepRequest request;
     uint8_t next = lmIdle; // the mode once the request is on the line
     int pauseMs = 0;       // the pause before the following step, when not 0
+    // Goes out right after the step before it, nothing in between: a write
+    // the step before has unlocked, which any other request would lock again.
+    bool bound = false;
+    // Goes wherever the link points when it runs (polling, the search, the
+    // firmware transfer). Any other step belongs to the panel its sequence
+    // was started for: once the port or the address has changed, the
+    // sequence ends instead.
+    bool followsLink = false;
   };
 
   // Tests of the handler contract, in the order a handler makes them.
@@ -51,10 +60,6 @@ public:
     kNoTest = 0,
     kNotDuringSearch = 1,  // command and option handlers do nothing while the search runs
     kNotWhileLoading = 2,  // option handlers also do nothing while a reply re-fills the controls
-    // Parked behind any reply awaited, a one-shot request's too, where the
-    // gate would otherwise let it replace that request: for a handler whose
-    // own request would be answered by the reply still on its way.
-    kBehindAnyReply = 4,
   };
 
   ModbusLink(LinkState& state, TimerFactory& timers, SerialPort& port, Views views,
@@ -74,12 +79,14 @@ public:
   bool send(const Request& request);
   // A handler's way in: the contract's tests, then the busy gate. False when
   // the handler must return now (dropped, or parked to be replayed as self).
-  bool enter(Handler self, int tests = kNotDuringSearch);
+  // What names the click in the log when it is not sent after all; a click
+  // without a name shows that itself (its control goes back).
+  bool enter(Handler self, int tests = kNotDuringSearch, const QString& what = {});
   // Option handlers keep still: the search runs, or a reply that re-fills
   // the option controls is awaited (both of enter()'s tests at once).
   bool optionsHeld() const { return s_.LinkMode == lmSearch || s_.ParamsLoading == 1; }
   // enter() and send() in one, for a handler that sends one request.
-  bool command(Handler self, const Request& request, int tests = kNotDuringSearch);
+  bool command(Handler self, const Request& request, int tests = kNotDuringSearch, const QString& what = {});
 
   // Frames with their reply wait; a raw frame for a protocol of its own.
   bool SendWriteRegister(uint16_t reg, uint16_t value);
@@ -127,13 +134,17 @@ public:
   // of its own; true when it took the reply.
   void setReplyInterceptor(std::function<bool()> take) { interceptor_ = std::move(take); }
 
-  // Scheduler
-  int BeginCommand(Handler self, bool behindAnyReply = false);
-  // A parked command is called off: it is not replayed, and the link lets go
-  // of its handler.
+  // Scheduler. One request on the line at a time: nothing goes out while a
+  // reply is awaited or arriving; a click meanwhile is parked and replayed
+  // once that reply has been handled, a step waits for it.
+  int BeginCommand(Handler self, const QString& what = {});
+  // A parked command is called off: it is not replayed, the link lets go of
+  // its handler, and the log tells it was not sent.
   void dropParkedCommand();
   void Timer_ProgrammTimer();
-  void startSequence(uint8_t mode, int firstStepMs);
+  // What names the sequence in the log when it ends unsent because the port
+  // or the address has changed under it.
+  void startSequence(uint8_t mode, int firstStepMs, const QString& what = {});
   void TeTabSheet3Hide();
   void TeTabSheet3Show();
 
@@ -142,6 +153,30 @@ public:
   void endSearch(SearchEnd how);
 
 private:
+  // The panel a request is aimed at.
+  struct Aim {
+    QString port;
+    uint8_t address = 0;
+    friend bool operator==(const Aim&, const Aim&) = default;
+  };
+  struct Parked {
+    Handler self;
+    QString what;
+    Aim aim;
+  };
+  Aim aimNow() const { return {port_.portName(), s_.DeviceAddress}; }
+  // The log's words for a click or sequence aimed elsewhere than the link
+  // points now; empty while they agree.
+  QString aimChanged(const Aim& aim) const;
+  void park(Handler self, const QString& what);
+  void replayParked();
+  // The line is free without a transaction ending: a parked click goes now.
+  void releaseParked();
+  bool boundStepNext() const;
+  void noteNotSent(const QString& what, const QString& why);
+  // Notes not yet shown go into the log: on top of the next exchange, or
+  // after the last one when nothing more goes out.
+  void showNotes();
   void installSharedSteps();
   void installSharedDispatch();
   void exchangeFailed(Failure failure);
@@ -149,9 +184,6 @@ private:
   void setDevicePanel(const QString& prefix, const QString& address);
   void closePort() { port_.close(); }
   bool writeFresh(int size);
-  // A reply has come in and its transaction is still to be ended: nothing
-  // goes out before it has been handled.
-  bool replyReceived() const { return timerRx_->enabled() && s_.RxCount != 0; }
   int extraDelayMs() const { return s_.ExtraReplyWait ? 4000 : 0; }
 
   LinkState& s_;
@@ -166,6 +198,13 @@ private:
   std::map<uint8_t, Step> steps_;
   std::map<uint8_t, std::function<void(Failure)>> failureHandlers_;
   std::function<bool()> interceptor_;
+  std::optional<Parked> parked_;
+  // The running sequence's panel and name, and the suspended one's.
+  Aim sequenceAim_, savedAim_;
+  QString sequenceWhat_, savedWhat_;
+  QStringList notes_;
+  int sendings_ = 0; // frames handed to the port so far
+  int starts_ = 0;   // sequences started so far
 };
 
 } // namespace tavir

@@ -2,6 +2,7 @@
 
 #include "common/register_map.h"
 #include "common/texts.h"
+#include "window/click_name.h"
 #include "window/main_window.h"
 #include "window/setpoints_group.h"
 
@@ -83,18 +84,17 @@ AdcGroup::AdcGroup(TForm1& form, QWidget* page, const Layout& layout, SetpointsG
 
 AdcGroup::~AdcGroup() = default;
 
-// A reading never goes out while a reply is awaited, a one-shot's included:
-// the press waits behind it, so that reply is decoded as what it answers and
-// not as this reading. No test of the search: a loop reading replaces it.
+// No test of the search: a loop reading replaces it.
 void AdcGroup::loopClick(int loop) {
   ModbusLink& link = form_.link();
-  if (!link.enter([this, loop] { loopClick(loop); }, ModbusLink::kBehindAnyReply)) return;
-  link.startSequence(static_cast<uint8_t>(lmAdcLoop1 + loop - 1), kFirstStepMs);
+  const QString what = clickName(BUTT_K[loop - 1]);
+  if (!link.enter([this, loop] { loopClick(loop); }, ModbusLink::kNoTest, what)) return;
+  link.startSequence(static_cast<uint8_t>(lmAdcLoop1 + loop - 1), kFirstStepMs, what);
 }
 
 void AdcGroup::BUTT_K5Click() {
   form_.link().command([this] { BUTT_K5Click(); }, Request::read({reg::kAdcBattery, 1}, rkAdcSupply),
-                       ModbusLink::kBehindAnyReply);
+                       ModbusLink::kNoTest, clickName(BUTT_K[4]));
 }
 
 uint8_t AdcGroup::DecodeLoopResistance() {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "window/address_box.h"
+#include "window/click_name.h"
 #include "window/control_names.h"
 #include "common/format.h"
 #include "common/texts.h"
@@ -41,12 +42,6 @@ QLabel* makeLabel(QWidget* parent, const QString& objectName, const QString& cap
   return label;
 }
 
-// The speed and address writes wait behind any reply still on its way, a
-// one-shot's too: each echo moves the link to the panel's new speed or
-// address, and a second write sent before the first echo has been handled
-// would go out under settings the panel may have left, with that echo then
-// refused as not its own.
-constexpr int kLinkSettingWrite = ModbusLink::kNotDuringSearch | ModbusLink::kBehindAnyReply;
 
 } // namespace
 
@@ -244,13 +239,13 @@ void ConnectionMenus::setPcSpeed(int index) { form_.link().selectPcSpeed(static_
 void ConnectionMenus::TeSComboBox1Change() {
   const auto code = static_cast<uint16_t>(TeSComboBox1->currentIndex() + 1);
   form_.link().command([this] { TeSComboBox1Change(); }, Request::write(reg::kLineSpeed, code, rkBaudWrite, true),
-                       kLinkSettingWrite);
+                       ModbusLink::kNotDuringSearch, text::kLineSpeedHint.trimmed());
 }
 
 // ----------------------------------------------------------- address
 
 void ConnectionMenus::BUTT_B1Click() {
-  if (!form_.link().enter([this] { BUTT_B1Click(); }, kLinkSettingWrite)) return;
+  if (!form_.link().enter([this] { BUTT_B1Click(); }, ModbusLink::kNotDuringSearch, clickName(BUTT_B1))) return;
   form_.state().DeviceAddress = static_cast<uint8_t>(TeSpinEdit1->value()); // the write goes where the box points
   const auto address = static_cast<uint16_t>(TeSpinEdit2->value() & 0xFF);
   form_.link().send(Request::write(reg::kSlaveAddress, address, rkAddressWrite, true));
@@ -280,6 +275,10 @@ void ConnectionMenus::CustomItem5Click() {
 }
 
 void ConnectionMenus::startSearch() {
+  // The first probe goes once a reply still awaited has been handled.
+  if (!form_.link().enter([this] { startSearch(); }, ModbusLink::kNoTest,
+                          text::kMenuSearch + QStringLiteral(" > ") + text::kSearchStartCaption))
+    return;
   // The firmware transfer may have left the bar with its own range.
   form_.TeProgressBar1->setRange(1, 247);
   form_.TeProgressBar1->reset(); // empty: below the first address

@@ -1,5 +1,6 @@
 #include "window/programming_tab.h"
 #include "window/plain_label.h"
+#include "window/click_name.h"
 
 #include "common/texts.h"
 #include "window/main_window.h"
@@ -167,24 +168,22 @@ void ProgrammingTab::buildRow(const prog::OptionRow& row, QGroupBox* box) {
   }
 }
 
-// Shown while a reply is awaited (the poll of the status page this page
-// suspends, say), the page reads once that reply has been handled: sent at
-// once, its read would take the rest of that reply for its own.
-void ProgrammingTab::TeTabSheet2Show() {
-  readParameterBlock([this] { TeTabSheet2Show(); }, ModbusLink::kBehindAnyReply);
-}
+void ProgrammingTab::TeTabSheet2Show() { readParameterBlock([this] { TeTabSheet2Show(); }, text::kTabProgramming); }
 
-void ProgrammingTab::BUTT_A2Click() { readParameterBlock([this] { BUTT_A2Click(); }, ModbusLink::kNoTest); }
+void ProgrammingTab::BUTT_A2Click() { readParameterBlock([this] { BUTT_A2Click(); }, clickName(BUTT_A2)); }
 
-void ProgrammingTab::readParameterBlock(std::function<void()> self, int tests) {
-  // No search or ParamsLoading test: a second press replaces a read still awaited.
-  form_.link().command(std::move(self), Request::read(reg::kParameterBlock, rkParameters, true), tests);
+void ProgrammingTab::readParameterBlock(std::function<void()> self, const QString& what) {
+  // No search or ParamsLoading test: a second press waits behind a read still awaited.
+  form_.link().command(std::move(self), Request::read(reg::kParameterBlock, rkParameters, true), ModbusLink::kNoTest,
+                       what);
 }
 
 void ProgrammingTab::BUTT_A3Click() {
   auto& link = form_.link();
-  if (!link.enter([this] { BUTT_A3Click(); }, ModbusLink::kNotDuringSearch | ModbusLink::kNotWhileLoading)) return;
-  link.startSequence(lmUnlockReset, kFirstStepMs);
+  const QString what = clickName(BUTT_A3);
+  if (!link.enter([this] { BUTT_A3Click(); }, ModbusLink::kNotDuringSearch | ModbusLink::kNotWhileLoading, what))
+    return;
+  link.startSequence(lmUnlockReset, kFirstStepMs, what);
 }
 
 void ProgrammingTab::optionClick(OptionControl& c, bool fromControl) {

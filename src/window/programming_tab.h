@@ -54,7 +54,7 @@ private:
 
   void buildPage();
   void buildRow(const prog::OptionRow& row, QGroupBox* box);
-  void readParameterBlock(std::function<void()> self, int tests);
+  void readParameterBlock(std::function<void()> self, const QString& what);
   void optionClick(OptionControl& c, bool fromControl);
   void dropClick(OptionControl& c, bool fromControl);
   // What the clicked control showed before the click, put back as the page's own change.

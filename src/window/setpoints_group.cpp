@@ -2,6 +2,7 @@
 
 #include "common/register_map.h"
 #include "common/texts.h"
+#include "window/click_name.h"
 #include "window/main_window.h"
 #include "window/passing_wheel.h"
 #include "window/setpoint_field.h"
@@ -124,13 +125,10 @@ void SetpointsGroup::UncheckVariant00Setpoints() { uncheck(RB); }
 
 void SetpointsGroup::UncheckVariant04Setpoints() { uncheck(RC); }
 
-// The setpoint read waits behind a reply still on its way, as the ADC
-// readings do: otherwise a loop's reading would be shown as the setpoint, and
-// the setpoint's reply taken for the loop's next step.
 void SetpointsGroup::BUTT_K6Click() {
   const auto& s = form_.state();
   form_.link().command([this] { BUTT_K6Click(); }, Request::read({s.SetpointRegister, 1}, rkSetpoint),
-                       ModbusLink::kBehindAnyReply);
+                       ModbusLink::kNoTest, clickName(BUTT_K6));
 }
 
 void SetpointsGroup::BUTT_K7Click() {
@@ -139,19 +137,18 @@ void SetpointsGroup::BUTT_K7Click() {
   writeSetpoint(form_.state().SetpointRegister, static_cast<uint16_t>(TeSpinEdit3->value()));
 }
 
-// The setpoint write waits behind a reply still on its way, as the read and
-// the readings do: its unlock would otherwise go out over that reply, take it
-// for its own echo and refuse it, and the write would never happen. It writes
-// what the press saw, the field and the checked setpoint: a reading's reply
-// handled while it waits fills the field, and is no value the press meant.
+// The setpoint write writes what the press saw, the field and the checked
+// setpoint: a reading's reply handled while it waits for the line fills the
+// field, and is no value the press meant.
 void SetpointsGroup::writeSetpoint(uint16_t reg, uint16_t value) {
-  if (!form_.link().enter([this, reg, value] { writeSetpoint(reg, value); }, ModbusLink::kBehindAnyReply)) return;
+  const QString what = clickName(BUTT_K7);
+  if (!form_.link().enter([this, reg, value] { writeSetpoint(reg, value); }, ModbusLink::kNoTest, what)) return;
   auto& s = form_.state();
   // Register and value go to the step machine together, so a setpoint value
   // can never be written to a register another sequence left there.
   s.TargetRegister = reg;
   s.TargetValue = value;
-  form_.link().startSequence(lmUnlockWrite, kWriteFirstStepMs);
+  form_.link().startSequence(lmUnlockWrite, kWriteFirstStepMs, what);
 }
 
 uint8_t SetpointsGroup::DecodeValueToSetpoint() {

@@ -1,6 +1,7 @@
 #include "window/status_tab.h"
 
 #include "common/texts.h"
+#include "window/click_name.h"
 #include "window/control_names.h"
 #include "window/main_window.h"
 #include "window/status_grid.h"
@@ -93,8 +94,9 @@ void StatusTab::buildGroup() {
   for (int i = 0; i < 15; ++i) {
     auto* b = makeButton(TeGroupBox4, kStatusCommands[i].name, looks[i].caption, looks[i].hint, looks[i].at);
     QObject::connect(b, &QPushButton::clicked, [this, i] { commandClick(i); });
+    commandButtons_[i] = b;
   }
-  auto* sound = TeGroupBox4->findChild<QPushButton*>(QString::fromLatin1(kStatusCommands[kSoundResetIndex].name));
+  auto* sound = commandButtons_[kSoundResetIndex];
   sound->setIcon(sound->style()->standardIcon(QStyle::SP_MediaVolumeMuted));
 }
 
@@ -131,15 +133,18 @@ void StatusTab::BUTT_A1Click() {
     link.Timer_Programm().setInterval(20);
     return;
   }
+  const QString what = clickName(BUTT_A1);
   if (CB_X0->isChecked()) {
     if (s.LinkMode != lmIdle) return; // another sequence has the line
+    // Polling starts once a one-shot reply still awaited has been handled.
+    if (!link.enter([this] { BUTT_A1Click(); }, ModbusLink::kNoTest, what)) return;
     BUTT_A1->setText(text::kRequestButtonStop);
     CB_X0->setEnabled(false);
     form_.CustomItem5->setEnabled(false);
     link.startSequence(lmCyclicStatus, 20);
     return;
   }
-  link.command([this] { BUTT_A1Click(); }, Request::read(reg::kStatusBlock, rkStatus, true), ModbusLink::kNoTest);
+  link.command([this] { BUTT_A1Click(); }, Request::read(reg::kStatusBlock, rkStatus, true), ModbusLink::kNoTest, what);
 }
 
 void StatusTab::CB_X0Click() {
@@ -153,7 +158,8 @@ void StatusTab::BUTT_A6Click() { commandClick(kSoundResetIndex); }
 
 void StatusTab::commandClick(int index) {
   const StatusCommand& c = kStatusCommands[index];
-  form_.link().command([this, index] { commandClick(index); }, Request::write(c.reg, c.value, rkPlainWrite));
+  form_.link().command([this, index] { commandClick(index); }, Request::write(c.reg, c.value, rkPlainWrite),
+                       ModbusLink::kNotDuringSearch, clickName(commandButtons_[index]));
 }
 
 } // namespace tavir

@@ -48,6 +48,7 @@ private:
   void buildGrids();
 
   TForm1& form_;
+  QPushButton* commandButtons_[15] = {};
 };
 
 } // namespace tavir
