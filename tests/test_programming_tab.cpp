@@ -741,6 +741,17 @@ const TakeBackCase kTakeBackCases[] = {
      {unlockFrame(), writeFrame(0, 9)},
      {"RB_D1", "RB_A1"},
      {{0, 9}}},
+    {"a box clicked between the unlock's echo and the type's write is written after the type",
+     Editions::Both,
+     [](TakeBackRig& r) {
+       r.click("RB_D1");
+       r.untilSent(1);
+       r.finishExchange(); // the write is 20 ms away
+       r.click("CB_D1");
+     },
+     {unlockFrame(), writeFrame(0, 9), writeFrame(67, 1)},
+     {"RB_D1", "CB_D1", "RB_A1"},
+     {{0, 9}, {67, 1}}},
     {"a box parked behind the unlock alone is written after the type",
      Editions::Both,
      [](TakeBackRig& r) {

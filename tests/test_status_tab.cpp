@@ -194,15 +194,18 @@ TEST(Scheduler, AParkedClickIsReplayedOnceEvenWhenItSendsNothing) {
   EXPECT_FALSE(rig.form.link().Timer_Wait().enabled());
 }
 
-TEST(Scheduler, OnlyTheLastOfTwoParkedCommandsIsSent) {
+TEST(Scheduler, OnlyTheLastOfTwoParkedCommandsIsSentAndTheLogSaysTheFirstWasNot) {
   TimedRig rig;
   rig.startPolling();
   rig.advance(21);
   rig.click("BUTT_X1A");
   rig.click("BUTT_X2A");
-  rig.advance(1000);
+  rig.click("BUTT_X2A"); // the same command again replaces nothing
+  rig.advance(40);
   EXPECT_TRUE(rig.timesOf("F7 06 00 10").isEmpty());
   EXPECT_EQ(rig.timesOf(kArm2), QList<long long>({47}));
+  EXPECT_EQ(rig.log(), QStringList({text::kNotSentPrefix + text::armCaption(1) + text::kNotSentReplaced,
+                                    "TX : " + kArm2 + " 0C 99 ", "RX : " + kArm2 + " 0C 99 ", "   : ОК."}));
 }
 
 TEST(Scheduler, CommandBetweenPollsGoesOutAtOnce) {

@@ -169,6 +169,8 @@ private:
   // points now; empty while they agree.
   QString aimChanged(const Aim& aim) const;
   void park(Handler self, const QString& what);
+  // The parked click goes, for the click named by.
+  void dropParked(const QString& by);
   void replayParked();
   // The line is free without a transaction ending: a parked click goes now.
   void releaseParked();

@@ -17,13 +17,13 @@ int ModbusLink::BeginCommand(Handler self, const QString& what) {
     park(std::move(self), what);
     return 1;
   }
-  dropParkedCommand();
+  dropParked(what);
   timerProgramm_->setInterval(500);
   return 0;
 }
 
 void ModbusLink::park(Handler self, const QString& what) {
-  dropParkedCommand(); // at most one waits: the later click takes its place
+  dropParked(what); // at most one waits: the later click takes its place
   parked_ = Parked{std::move(self), what, aimNow()};
   timerWait_->setOnTimer([this] { replayParked(); });
   s_.CommandDeferred = 1;
@@ -59,7 +59,9 @@ void ModbusLink::releaseParked() {
   timerWait_->setEnabled(true);
 }
 
-void ModbusLink::dropParkedCommand() {
+void ModbusLink::dropParkedCommand() { dropParked({}); }
+
+void ModbusLink::dropParked(const QString& by) {
   timerWait_->setEnabled(false);
   timerWait_->setOnTimer({});
   s_.CommandDeferred = 0;
@@ -67,7 +69,8 @@ void ModbusLink::dropParkedCommand() {
   // Let go of the handler: whoever watches the click sees it gone.
   const QString what = parked_->what;
   parked_.reset();
-  noteNotSent(what, text::kNotSentReplaced);
+  // A second click of the same control stands for it: nothing of it is lost.
+  if (what != by) noteNotSent(what, text::kNotSentReplaced);
 }
 
 bool ModbusLink::boundStepNext() const {

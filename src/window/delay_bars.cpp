@@ -111,7 +111,9 @@ bool DelayBars::scroll(int bar, int code, int position) {
 }
 
 void DelayBars::ScrollButtClick() {
-  if (!form_.link().enter([this] { ScrollButtClick(); }, ModbusLink::kNoTest)) return;
+  const LinkState& s = form_.state();
+  const QString what = text::delayHint(s.ScrollRegister - reg::kAsptDelay1 + 1).trimmed();
+  if (!form_.link().enter([this] { ScrollButtClick(); }, ModbusLink::kNoTest, what)) return;
   writeSaved();
 }
 
