@@ -539,8 +539,9 @@ TEST(FirmwareUpgradeAcknowledgement, AStrayByteCostsOneResendAtMost) {
 }
 
 TEST(FirmwareUpgradeAcknowledgement, AStrayByteEveryFewSecondsNeverHoldsTheTransfer) {
-  // One answer lost, so a page goes out twice and its other answer is owed
-  // when it is taken; the noise spoils more answers on the way.
+  // Page 10's first answer lost: it goes out again, and once taken waits
+  // for an answer that never comes while the noise goes on. The noise spoils
+  // more answers on the way, with the same wait after each.
   const char strays[] = {'\x07', '\xA5'};
   FirmwareFile file(FirmwareFile::kMinSize + 33);
   for (char stray : strays) {
@@ -553,6 +554,12 @@ TEST(FirmwareUpgradeAcknowledgement, AStrayByteEveryFewSecondsNeverHoldsTheTrans
     EXPECT_EQ(rig.log(), QStringList({kHeader, "   : OK."}));
     EXPECT_TRUE(HoldsTheWholeImage(rig.sim.bootloader, file));
     EXPECT_EQ(rig.sim.bootloader.refused, QStringList());
+    // No frame waits longer than three reply waits after the end of the one
+    // before it on the line, and the step timer's 20 ms.
+    long long longest = 0;
+    for (int i = 1; i < rig.port.written.size(); ++i)
+      longest = std::max(longest, rig.port.writtenAtMs[i] - rig.port.writtenAtMs[i - 1]);
+    EXPECT_LE(longest, 269 + 3000 + 20);
     expectTransferLeft(rig);
   }
 }
