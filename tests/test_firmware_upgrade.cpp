@@ -357,6 +357,8 @@ TEST(FirmwareUpgradeAcknowledgement, OnlySevenA5TakesAFrame) {
 namespace {
 
 int replyWaitOf(const QByteArray& frame) { return frame.size() == 19 ? 500 : 1000; }
+// The frame on the 19200-baud line, ten bits a byte, rounded down.
+int lineTimeOf(const QByteArray& frame) { return static_cast<int>(frame.size() * 10 * 1000 / 19200); }
 
 // What "   : OK." promises: every flash page, every EEPROM page of the file,
 // the closing page and the end frame on the boot loader.
@@ -420,9 +422,17 @@ TEST(FirmwareUpgradeAcknowledgement, IsTakenOnlyForAPageItCanBelongTo) {
       {"one EEPROM page's answer lost, at once", kAtOnce, {}, {}, {121}, {}, 1},
       {"frames lost far apart: one quiet wait each", kPaced, {}, {10, 61, 122}, {}, {}, 3},
       {"the end frame's answer lost", kPaced, {}, {}, {124}},
+      // The answer owed comes late for the page's last sending, within three
+      // reply waits of that frame's end on the line, while the next page,
+      // lost, would be awaited.
+      {"page 5's resend answered 2.9 s after its frame's end, page 6 lost", kPaced, {{5, 1200}, {6, 2900}}, {7}},
+      {"the last flash page's resend answered 2.9 s after its frame's end, EEPROM page 0 lost", kPaced,
+       {{119, 1200}, {120, 2900}}, {121}},
+      {"EEPROM page 0's resend answered 1.4 s after its frame's end, EEPROM page 1 lost", kPaced,
+       {{120, 600}, {121, 1400}}, {122}},
       // Later than the bound, once the quiet wait is over and before page 11
       // goes out: heard, and taken for nothing.
-      {"page 10's first answer 4 s after its frame, as page 11 is due", kPaced, {{10, 3760}}, {}, {}, {}, 1},
+      {"page 10's first answer 4 s after its frame's end, as page 11 is due", kPaced, {{10, 4029}}, {}, {}, {}, 1},
   };
   FirmwareFile file(FirmwareFile::kMinSize + 33);
   const QList<QByteArray> frames = file.framesAsSent();
@@ -462,8 +472,9 @@ TEST(FirmwareUpgradeAcknowledgement, IsTakenOnlyForAPageItCanBelongTo) {
 }
 
 // Many transfers on a bad line: every frame may be lost, or its answer lost,
-// doubled, or late by as much as three reply waits after the frame. Whatever
-// befalls them, "OK." means the whole image is on the boot loader.
+// doubled, or late by as much as three reply waits after the frame's end on
+// the line. Whatever befalls them, "OK." means the whole image is on the boot
+// loader.
 TEST(FirmwareUpgradeAcknowledgement, ABadLineNeverEndsOkWithAnImageIncomplete) {
   std::mt19937 random(20240623);
   const int eepromSizes[] = {0, 33, 700, 2048};
@@ -479,7 +490,8 @@ TEST(FirmwareUpgradeAcknowledgement, ABadLineNeverEndsOkWithAnImageIncomplete) {
       // Never so many in a row that six failed steps would end the transfer.
       const int pick = faultsInARow >= 2 ? 99 : static_cast<int>(random() % 100);
       faultsInARow = pick < 14 ? faultsInARow + 1 : 0;
-      const int latest = 3 * replyWaitOf(frame) - std::max(2, loader.answerDueMs(frame.size(), 2)) - 1;
+      const int latest =
+          3 * replyWaitOf(frame) + lineTimeOf(frame) - std::max(2, loader.answerDueMs(frame.size(), 2)) - 1;
       if (pick < 3)
         loader.silentFrames << n;
       else if (pick < 6)
@@ -523,6 +535,32 @@ TEST(FirmwareUpgradeAcknowledgement, AStrayByteCostsOneResendAtMost) {
     for (int i = 0; i < expected.size(); ++i) ASSERT_EQ(hex(rig.port.written[i]), hex(expected[i])) << "frame " << i;
     EXPECT_TRUE(HoldsTheWholeImage(rig.sim.bootloader, file));
     EXPECT_EQ(rig.log(), QStringList({kHeader, "   : OK."}));
+  }
+}
+
+TEST(FirmwareUpgradeAcknowledgement, AStrayByteEveryFewSecondsNeverHoldsTheTransfer) {
+  // Page 10's first answer lost: it goes out again, and once taken waits
+  // for an answer that never comes while the noise goes on. The noise spoils
+  // more answers on the way, with the same wait after each.
+  const char strays[] = {'\x07', '\xA5'};
+  FirmwareFile file(FirmwareFile::kMinSize + 33);
+  for (char stray : strays) {
+    SCOPED_TRACE(hex(QByteArray(1, stray)).toStdString());
+    UpgradeRig rig;
+    rig.sim.bootloader.lostAnswers = {10};
+    rig.bridge.strayBytesEvery(1500, QByteArray(1, stray));
+    rig.start(file);
+    rig.runToEnd();
+    EXPECT_EQ(rig.log(), QStringList({kHeader, "   : OK."}));
+    EXPECT_TRUE(HoldsTheWholeImage(rig.sim.bootloader, file));
+    EXPECT_EQ(rig.sim.bootloader.refused, QStringList());
+    // No frame waits longer than three reply waits after the end of the one
+    // before it on the line, and the step timer's 20 ms.
+    long long longest = 0;
+    for (int i = 1; i < rig.port.written.size(); ++i)
+      longest = std::max(longest, rig.port.writtenAtMs[i] - rig.port.writtenAtMs[i - 1]);
+    EXPECT_LE(longest, 269 + 3000 + 20);
+    expectTransferLeft(rig);
   }
 }
 

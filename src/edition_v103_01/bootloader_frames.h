@@ -26,6 +26,11 @@ inline constexpr int kEndReplyWaitMs = 1000;
 // The boot loader takes its pages at this speed only.
 inline constexpr int kLineSpeed = 19200;
 
+// How long a frame of this many bytes takes on that line, ten bits a byte,
+// rounded up: written in one go, it is whole at the far end only this long
+// after the write.
+constexpr int LineTimeMs(int bytes) { return (bytes * 10 * 1000 + kLineSpeed - 1) / kLineSpeed; }
+
 // The EEPROM page that closes every transfer: it carries the CRC copies.
 inline constexpr uint8_t kClosingEepromPage = FirmwareImage::kEepromPages - 1;
 

@@ -4,8 +4,6 @@
 #include "common/texts.h"
 #include "edition_v103_01/bootloader_frames.h"
 
-#include <algorithm>
-
 namespace tavir {
 
 BootloaderTransfer::BootloaderTransfer(ModbusLink& link, TimerFactory& clock, ExchangeLog& log, StatusPanels& panels,
@@ -44,7 +42,7 @@ bool BootloaderTransfer::sendBootFrame(const uint8_t* frame, int size, int waitM
   if (link_.sendFrame(frame, size, bootloader::kAckSize, waitMs, ModbusLink::FrameLog::Quiet)) {
     s_.RequestKind = rkBootloader;
     ++sendings_;
-    lastSentAtMs_ = clock_.nowMs();
+    lastSentEndsAtMs_ = clock_.nowMs() + bootloader::LineTimeMs(size);
     lastWaitMs_ = waitMs;
     return true;
   }
@@ -94,41 +92,43 @@ uint8_t BootloaderTransfer::HandleBootloaderAck() {
   s_.UpgradeErrorCount = 0;
   owed_ = sendings_ - 1;
   sendings_ = 0;
+  // Counted from the end of the last sending on the line, not from its
+  // write: the boot loader hears a frame only once it is whole, and a flash
+  // page takes a quarter of a second to cross. So the next page goes out no
+  // sooner than three reply waits after that end, and as long as every
+  // answer comes within three reply waits of its own frame's end, no answer
+  // is taken for a page it does not belong to.
+  quietEndsAtMs_ = lastSentEndsAtMs_ + 3LL * lastWaitMs_;
   if (UpgradeStep >= stepCount()) {
     complete(); // nothing follows that a late answer could be taken for
   } else {
     events_.transferProgress(UpgradeStep);
-    if (owed_ > 0)
-      awaitOwedAnswers();
-    else
-      SendUpgradeStepFrame(); // a frame that cannot go out ends the transfer
+    awaitOwedAnswers();
   }
   return kAckTaken;
 }
 
 void BootloaderTransfer::awaitOwedAnswers() {
-  // The line counts as quiet once the last sending's own reply wait is over
-  // and nothing has come since; it stays so for two reply waits. So the next
-  // page goes out three reply waits after the last sending at the soonest:
-  // as long as every answer comes within three reply waits of its frame, no
-  // answer is taken for a page it does not belong to.
+  // The end is fixed: what the line carries meanwhile never moves it, or a
+  // stray byte every so often would hold the transfer for ever.
+  const long long left = quietEndsAtMs_ - clock_.nowMs();
+  if (owed_ == 0 || left <= 0) {
+    owed_ = 0;
+    SendUpgradeStepFrame(); // a frame that cannot go out ends the transfer
+    return;
+  }
   s_.RxCount = 0;
   s_.RequestKind = rkBootloader;
-  const long long now = clock_.nowMs();
-  const long long quietFrom = std::max(now, lastSentAtMs_ + lastWaitMs_);
-  link_.awaitReply(bootloader::kAckSize, static_cast<int>(quietFrom + 2 * lastWaitMs_ - now));
+  link_.awaitReply(bootloader::kAckSize, static_cast<int>(left));
 }
 
-// Neither a step taken nor a failed one: an answer owed counts down, and
-// anything that comes starts the quiet over.
+// Neither a step taken nor a failed one, whatever came: an answer owed
+// counts down, anything else is noise.
 uint8_t BootloaderTransfer::heardWhileQuiet() {
   const bool ack = s_.RxCount == bootloader::kAckSize && bootloader::IsAck(s_.FrameBuffer.data(), s_.RxCount);
   s_.RxCount = 0;
   if (ack) --owed_;
-  if (owed_ > 0)
-    awaitOwedAnswers();
-  else
-    SendUpgradeStepFrame();
+  awaitOwedAnswers();
   return kAckTaken;
 }
 

@@ -9,8 +9,9 @@
 // answered, an acknowledgement proves that page arrived, whichever of its
 // sendings it answers. A page whose frame went out more than once may still
 // be answered for its other sendings once it has been taken, so the next
-// frame waits until those answers have come or the line has stayed quiet
-// for long enough that none is coming.
+// frame waits until those answers have come, or until a fixed time after the
+// end of the page's last sending on the line, whatever the line carries
+// meanwhile: a noisy line can neither hold the transfer nor fail it there.
 // It knows no widget: the window shows it through TransferEvents.
 #pragma once
 #include "edition_v103_01/firmware_image.h"
@@ -80,13 +81,16 @@ private:
   StatusPanels& panels_;
   TransferEvents& events_;
   std::unique_ptr<FirmwareImage> image_;
-  // The page being sent: how often its frame went out, and the last time.
+  // The page being sent: how often its frame went out, when the last sending
+  // was whole on the line, and its reply wait.
   int sendings_ = 0;
-  long long lastSentAtMs_ = 0;
+  long long lastSentEndsAtMs_ = 0;
   int lastWaitMs_ = 0;
   // The answers the page just taken still owes for its other sendings:
-  // while any is owed the next frame waits, and what comes is heard as them.
+  // while any is owed the next frame waits, at most until quietEndsAtMs_,
+  // and what comes is heard as them.
   int owed_ = 0;
+  long long quietEndsAtMs_ = 0;
 };
 
 } // namespace tavir

@@ -61,6 +61,7 @@ bool PtyPanel::open(QString* error) {
 void PtyPanel::close() {
   notifier_.reset();
   bootGap_.reset();
+  noise_.reset();
   bootFrame_.clear();
   context_.reset(); // cancels replies still waiting to go out
   if (masterFd_ >= 0) ::close(masterFd_);
@@ -117,6 +118,14 @@ void PtyPanel::readable() {
     });
     return;
   }
+}
+
+void PtyPanel::strayBytesEvery(int ms, const QByteArray& bytes) {
+  if (!isOpen()) return;
+  noise_ = std::make_unique<QTimer>();
+  noise_->setTimerType(Qt::PreciseTimer);
+  QObject::connect(noise_.get(), &QTimer::timeout, context_.get(), [this, bytes] { writeAll(bytes); });
+  noise_->start(ms);
 }
 
 void PtyPanel::answer(const QByteArray& frame, QList<ReplyPiece> pieces) {

@@ -46,6 +46,10 @@ public:
   // counted from the frame's first byte.
   int bootFrameGapMs = 3;
 
+  // Once open: puts these bytes on the line every ms, whatever else it
+  // carries, as a noisy line does.
+  void strayBytesEvery(int ms, const QByteArray& bytes);
+
 private:
   void readable();
   void gatherBootFrame(const QByteArray& bytes);
@@ -63,6 +67,7 @@ private:
   std::unique_ptr<QObject> context_; // owns the pending reply timers
   std::unique_ptr<QSocketNotifier> notifier_;
   std::unique_ptr<QTimer> bootGap_;
+  std::unique_ptr<QTimer> noise_;
   QByteArray bootFrame_;
   QElapsedTimer bootFrameStart_;
 };

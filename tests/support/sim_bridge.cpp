@@ -14,6 +14,12 @@ SimBridge::~SimBridge() {
   port_.onWritten = nullptr;
 }
 
+void SimBridge::strayBytesEvery(int ms, const QByteArray& bytes) {
+  noise_ = clock_.createTimer("noise", ms);
+  noise_->setOnTimer([this, bytes] { port_.deliver(bytes); });
+  noise_->setEnabled(true);
+}
+
 void SimBridge::heard(const QByteArray& frame) {
   // One write is one frame: the program sends a frame in a single burst and
   // then falls silent, which is what ends an RTU frame on a real line.

@@ -27,6 +27,10 @@ public:
   // real panel does (anything else is noise to it).
   bool matchSpeed = false;
 
+  // Puts these bytes on the line every ms from now on, whatever else it
+  // carries, as a noisy line does.
+  void strayBytesEvery(int ms, const QByteArray& bytes);
+
 private:
   void heard(const QByteArray& frame);
 
@@ -34,6 +38,7 @@ private:
   ScriptedPort& port_;
   VirtualClock& clock_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::unique_ptr<Timer> noise_;
 };
 
 } // namespace tavir

@@ -130,9 +130,13 @@ int main(int argc, char** argv) {
   const QCommandLineOption doubleOpt(QStringLiteral("double"),
                                      QStringLiteral("Boot loader: the answers to frames N,... come twice in one go."),
                                      QStringLiteral("N"));
+  const QCommandLineOption noiseOpt(QStringLiteral("noise"),
+                                   QStringLiteral("Put the bytes HEX on the line every MS, whatever else it carries "
+                                                  "(a noisy line), for example 1500:07."),
+                                   QStringLiteral("MS:HEX"));
   const QCommandLineOption verboseOpt(QStringLiteral("verbose"), QStringLiteral("Print every request and reply in hex."));
   parser.addOptions({linkOpt, addressOpt, typeOpt, delayOpt, silentOpt, bootOpt, atOnceOpt, lateOpt, loseFrameOpt,
-                     loseAnswerOpt, doubleOpt, verboseOpt});
+                     loseAnswerOpt, doubleOpt, noiseOpt, verboseOpt});
   parser.process(app);
 
   bool ok = false;
@@ -177,12 +181,26 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  int noiseEveryMs = 0;
+  QByteArray noise;
+  if (parser.isSet(noiseOpt)) {
+    const QStringList parts = parser.value(noiseOpt).split(QLatin1Char(':'));
+    bool msOk = false;
+    noiseEveryMs = parts.size() == 2 ? parts[0].toInt(&msOk) : 0;
+    noise = parts.size() == 2 ? QByteArray::fromHex(parts[1].toLatin1()) : QByteArray();
+    if (!msOk || noiseEveryMs <= 0 || noise.isEmpty() || noise.toHex().toUpper() != parts[1].toLatin1().toUpper()) {
+      std::fprintf(stderr, "--noise takes MS:HEX, for example 1500:07\n");
+      return 2;
+    }
+  }
+
   tavir::PtyPanel pty(panel);
   QString error;
   if (!pty.open(&error)) {
     std::fprintf(stderr, "cannot open a pseudo-terminal: %s\n", qPrintable(error));
     return 1;
   }
+  if (noiseEveryMs > 0) pty.strayBytesEvery(noiseEveryMs, noise);
   const QString link = parser.value(linkOpt);
   const QString linkFolder = link.isEmpty() ? QString() : QFileInfo(link).absolutePath();
   if (!link.isEmpty() && (!tavir::MakePrivateFolder(linkFolder, &error) || !pty.makeLink(link, &error))) {
@@ -239,6 +257,7 @@ int main(int argc, char** argv) {
             : QStringLiteral("boot loader, 19200 baud, each answer at once; Ctrl+C to stop"));
   else
     say(QStringLiteral("address %1, device type %2, 9600 baud; Ctrl+C to stop").arg(address).arg(type));
+  if (noiseEveryMs > 0) say(QStringLiteral("noise: %1 on the line every %2 ms").arg(hex(noise)).arg(noiseEveryMs));
 
   const int rc = app.exec();
   pty.removeLink();
