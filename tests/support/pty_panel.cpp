@@ -131,7 +131,9 @@ void PtyPanel::strayBytesEvery(int ms, const QByteArray& bytes) {
 void PtyPanel::answer(const QByteArray& frame, QList<ReplyPiece> pieces) {
   auto shared = std::make_shared<QList<ReplyPiece>>(std::move(pieces));
   if (onExchange) onExchange(frame, *shared);
-  if (!shared->isEmpty()) sendFrom(shared, 0);
+  if (shared->isEmpty()) return;
+  ++answersOnTheWay_;
+  sendFrom(shared, 0);
 }
 
 void PtyPanel::gatherBootFrame(const QByteArray& bytes) {
@@ -161,7 +163,10 @@ void PtyPanel::sendFrom(std::shared_ptr<QList<ReplyPiece>> pieces, int index) {
       tcflush(slaveFd_, TCIFLUSH);
     }
     writeAll(pieces->at(index).bytes);
-    if (index + 1 < pieces->size()) sendFrom(pieces, index + 1);
+    if (index + 1 < pieces->size())
+      sendFrom(pieces, index + 1);
+    else
+      --answersOnTheWay_;
   });
 }
 

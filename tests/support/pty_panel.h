@@ -39,6 +39,9 @@ public:
 
   // Told of every frame heard and the reply pieces scheduled for it.
   std::function<void(const QByteArray& request, const QList<ReplyPiece>& reply)> onExchange;
+  // An answer to an earlier frame is still on its way: a master that sends
+  // now talks over its own reply.
+  bool answering() const { return answersOnTheWay_ > 0; }
 
   // Boot-loader frames have no one length: a frame is what came before the
   // line fell silent for this long. The loader's answer waits out the time
@@ -60,6 +63,7 @@ private:
   void close();
 
   SimPanel& panel_;
+  int answersOnTheWay_ = 0;
   int masterFd_ = -1;
   int slaveFd_ = -1; // held so the master side never sees a hang-up
   QString slavePath_;

@@ -13,6 +13,7 @@
 #include <QSocketNotifier>
 
 #include <algorithm>
+#include <random>
 
 #include <csignal>
 #include <cstdio>
@@ -110,7 +111,9 @@ int main(int argc, char** argv) {
                                       QStringLiteral("n"), QStringLiteral("247"));
   const QCommandLineOption typeOpt(QStringLiteral("type"), QStringLiteral("Device type in register 0 (8, 9 or 10)."),
                                    QStringLiteral("n"), QStringLiteral("8"));
-  const QCommandLineOption delayOpt(QStringLiteral("delay"), QStringLiteral("Reply delay in milliseconds."),
+  const QCommandLineOption delayOpt(QStringLiteral("delay"),
+                                    QStringLiteral("Reply delay in milliseconds, or a range MIN-MAX to draw each "
+                                                   "reply's delay from."),
                                     QStringLiteral("ms"), QStringLiteral("0"));
   const QCommandLineOption silentOpt(QStringLiteral("silent"), QStringLiteral("Hear requests but never answer."));
   const QCommandLineOption bootOpt(QStringLiteral("bootloader"),
@@ -150,9 +153,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "--type must be 0..65535\n");
     return 2;
   }
-  const int delay = parser.value(delayOpt).toInt(&ok);
-  if (!ok || delay < 0) {
-    std::fprintf(stderr, "--delay must be a number of milliseconds\n");
+  const QStringList delayRange = parser.value(delayOpt).split(QLatin1Char('-'));
+  const int delay = delayRange.first().toInt(&ok);
+  bool okMost = true;
+  const int delayMost = delayRange.size() == 2 ? delayRange.last().toInt(&okMost) : delay;
+  if (!ok || !okMost || delayRange.size() > 2 || delay < 0 || delayMost < delay) {
+    std::fprintf(stderr, "--delay must be milliseconds, or a range MIN-MAX\n");
     return 2;
   }
 
@@ -216,8 +222,13 @@ int main(int argc, char** argv) {
                  "not list the ports announced there\n",
                  qPrintable(linkFolder));
   const bool verbose = parser.isSet(verboseOpt);
-  pty.onExchange = [&panel, verbose, wasComplete = false](const QByteArray& request,
-                                                          const QList<tavir::ReplyPiece>& reply) mutable {
+  std::mt19937 random(std::random_device{}());
+  pty.onExchange = [&panel, &pty, &random, verbose, delay, delayMost,
+                    wasComplete = false](const QByteArray& request, const QList<tavir::ReplyPiece>& reply) mutable {
+    // The next reply's delay, drawn from the range.
+    panel.replyDelayMs = std::uniform_int_distribution<int>(delay, delayMost)(random);
+    if (!panel.inBootloader && pty.answering())
+      say(QStringLiteral("!! heard while its answer to an earlier frame is still on the way: ") + hex(request));
     QByteArray whole;
     for (const auto& piece : reply) whole += piece.bytes;
     if (verbose && panel.inBootloader) {
