@@ -5,6 +5,7 @@
 // fills the value box and, for a loop threshold or a loop's ADC value, logs
 // the loop resistance it stands for.
 #pragma once
+#include "edition_v102/link_v102.h"
 #include "link/link_state.h"
 
 #include <QString>
@@ -15,6 +16,7 @@
 #include <memory>
 
 class QObject;
+class QPushButton;
 
 namespace tavir::v102 {
 
@@ -47,6 +49,7 @@ public:
   uint8_t CalibRegister;
 
 private:
+  static LinkV102::Click clickOf(QPushButton* button);
   void sendWrite(uint16_t reg, uint16_t value);
 
   TForm1& form_;
