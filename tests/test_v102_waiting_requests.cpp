@@ -113,6 +113,25 @@ TEST(V102WaitingRequests, AClickWaitingForTheLineGoesOnlyToThePanelItWasMadeFor)
   }
 }
 
+TEST(V102WaitingRequests, PollingHeldForACommandNotSentGoesOn) {
+  V102Rig rig(false);
+  rig.ports.names = {"COM1", "COM2"};
+  rig.form.FormCreate();
+  rig.sim.replyDelayMs = 100;
+  rig.startPolling();
+  rig.advance(20);
+  rig.click("TeButton10"); // ВКЛ. of loop 2, behind the poll on its way
+  rig.pickPort("COM2");
+  const long long polled = rig.finishExchange();
+  rig.advanceUntil([&] { return rig.port.written.size() == 2; });
+
+  EXPECT_EQ(rig.port.writtenAtMs.value(1), polled + 50 + 400) << "the next poll, as after the command's reply";
+  EXPECT_EQ(rig.wire(), QStringList(2, hex(SimPanel::request(247, 0x03, 0, 14)))) << "and no arm";
+  EXPECT_EQ(rig.log().value(0), notSent("ШЛ.2 ВКЛ.")) << "shown over the poll that follows";
+  EXPECT_EQ(rig.statusButton(), "СТОП");
+  EXPECT_TRUE(rig.groupsEnabled());
+}
+
 TEST(V102WaitingRequests, ACodedDisarmEndsWhenAnotherPanelIsChosenBetweenItsSteps) {
   V102Rig rig;
   rig.sim.registers[reg::kLoopState1 + 3] = 132; // loop 4 armed
