@@ -99,13 +99,11 @@ TEST(V102WaitingRequests, AClickWaitingForTheLineGoesOnlyToThePanelItWasMadeFor)
       if (moved) {
         EXPECT_EQ(rig.port.written.size(), changedAt) << "the click was not sent";
         EXPECT_EQ(rig.log().last(), notSent(w.name));
+        EXPECT_EQ(rig.form.interfaceGroup->TeSComboBox1->currentText(), "9600") << "no speed shown unwritten";
       } else {
         EXPECT_EQ(rig.wire().mid(changedAt), QStringList({hex(w.frame)})) << "it went to the panel it was made for";
       }
       EXPECT_TRUE(rig.groupsEnabled());
-      if (moved) {
-        EXPECT_EQ(rig.form.interfaceGroup->TeSComboBox1->currentText(), "9600") << "no speed shown unwritten";
-      }
       EXPECT_TRUE(keyFileBytes(rig.keyDir).isEmpty()) << "no key kept for a panel that was given none";
       EXPECT_TRUE(keyFileBytes(rig.keyDir, kPendingKeyFile).isEmpty());
       EXPECT_FALSE(rig.sim.encryptor.decoderKey);
