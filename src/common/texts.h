@@ -245,6 +245,11 @@ inline const QStringList kTimeOuts = {QStringLiteral("150"), QStringLiteral("200
 inline const QString kTabEncryptor = QStringLiteral("ШИФРАТОР");
 inline const QString kTabLoopCalibration = QStringLiteral("КАЛИБРОВКА ШЛЕЙФОВ");
 inline const QString kNoPortsInRegistry = QStringLiteral("Нет данных в реестре о доступных COM - портах...");
+// A click that waited for the line and was dropped at its turn, because the
+// port or the device address in use had changed since: named by its control
+inline QString commandNotSent(const QString& name) {
+  return QStringLiteral("   : КОМАНДА НЕ ОТПРАВЛЕНА: ") + name + QStringLiteral(" (АДРЕС ИЛИ ПОРТ ИЗМЕНЕН).");
+}
 
 // Edition V.1.02: the "СТАТУС" tab
 inline const QString kControlGroup = QStringLiteral("  УПРАВЛЕНИЕ  ");

@@ -105,25 +105,28 @@ void CalibrationPage::sendWrite(uint16_t reg, uint16_t value) {
   form_.link().SendWriteRegister(reg, value, rkCalibration);
 }
 
-// Each button's request waits for the line like any other.
+// Each button's request waits for the line like any other, the button
+// disabled meanwhile.
+
+LinkV102::Click CalibrationPage::clickOf(QPushButton* button) { return {button, button->text()}; }
 
 void CalibrationPage::Frame61TeButton1Click() {
-  if (form_.link().BeginRequest([this] { Frame61TeButton1Click(); })) return;
+  if (form_.link().BeginRequest([this] { Frame61TeButton1Click(); }, clickOf(form_.Frame61->TeButton1))) return;
   sendWrite(reg::kLoopModeCommand, word::kLoops12V);
 }
 
 void CalibrationPage::Frame61TeButton2Click() {
-  if (form_.link().BeginRequest([this] { Frame61TeButton2Click(); })) return;
+  if (form_.link().BeginRequest([this] { Frame61TeButton2Click(); }, clickOf(form_.Frame61->TeButton2))) return;
   sendWrite(reg::kLoopModeCommand, word::kLoops24V);
 }
 
 void CalibrationPage::Frame61TeButton4Click() {
-  if (form_.link().BeginRequest([this] { Frame61TeButton4Click(); })) return;
+  if (form_.link().BeginRequest([this] { Frame61TeButton4Click(); }, clickOf(form_.Frame61->TeButton4))) return;
   sendWrite(reg::kUnlock, word::kUnlock);
 }
 
 void CalibrationPage::Frame61TeButton3Click() {
-  if (form_.link().BeginRequest([this] { Frame61TeButton3Click(); })) return;
+  if (form_.link().BeginRequest([this] { Frame61TeButton3Click(); }, clickOf(form_.Frame61->TeButton3))) return;
   // The write-enable word is the user's own step: it is never sent from here.
   const std::optional<int64_t> value = ParseValueBox(form_.Frame61->TeMemo1->text());
   if (!value) return;
@@ -131,7 +134,7 @@ void CalibrationPage::Frame61TeButton3Click() {
 }
 
 void CalibrationPage::Frame61TeButton5Click() {
-  if (form_.link().BeginRequest([this] { Frame61TeButton5Click(); })) return;
+  if (form_.link().BeginRequest([this] { Frame61TeButton5Click(); }, clickOf(form_.Frame61->TeButton5))) return;
   form_.link().SendReadRegisters(CalibRegister, 1, rkCalibration);
   form_.Frame61->TeMemo1->clear(); // a refused read leaves nothing to take for its value
 }

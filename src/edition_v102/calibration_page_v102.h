@@ -1,10 +1,11 @@
 // The window's handlers for the loop-calibration frame of edition V.1.02
 // (Frame61TeButton1Click and the rest): the register a radio option chooses,
 // its read and write, the write-enable word and the two loop-mode commands,
-// all sent at once without the busy gate; and the reply to a read, which
-// fills the value box and, for a loop threshold or a loop's ADC value, logs
-// the loop resistance it stands for.
+// all without the busy gate, each waiting for the line; and the reply to a
+// read, which fills the value box and, for a loop threshold or a loop's ADC
+// value, logs the loop resistance it stands for.
 #pragma once
+#include "edition_v102/link_v102.h"
 #include "link/link_state.h"
 
 #include <QString>
@@ -15,6 +16,7 @@
 #include <memory>
 
 class QObject;
+class QPushButton;
 
 namespace tavir::v102 {
 
@@ -47,6 +49,7 @@ public:
   uint8_t CalibRegister;
 
 private:
+  static LinkV102::Click clickOf(QPushButton* button);
   void sendWrite(uint16_t reg, uint16_t value);
 
   TForm1& form_;

@@ -13,7 +13,9 @@ CodedDisarm::CodedDisarm(LinkV102& link, Encryptor& encryptor, TimerFactory& tim
 
 CodedDisarm::~CodedDisarm() { timer3_->setEnabled(false); }
 
-void CodedDisarm::Start(int loop) {
+void CodedDisarm::Start(int loop, LinkV102::Click click) {
+  click_ = std::move(click);
+  aim_ = link_.aim();
   DisarmStep = AskSessionKey;
   DisarmLoop = static_cast<uint8_t>(loop);
   timer3_->setEnabled(true);
@@ -22,10 +24,17 @@ void CodedDisarm::Start(int loop) {
 void CodedDisarm::Timer3Timer() {
   timer3_->setEnabled(false);
   if (DisarmStep != AskSessionKey && DisarmStep != SendCode) return;
+  // The session key is the panel's it was asked of, and the disarm the
+  // user's for that panel: another port or address ends it here.
+  if (link_.aim() != aim_) {
+    DisarmStep = Idle;
+    link_.CommandNotSent(click_.name);
+    return;
+  }
   // The key file is read before the gate: when it cannot be, the error box
   // says why and nothing is held back waiting for a frame that never goes.
   if (DisarmStep == SendCode && !encryptor_.ReadKeyFile()) return;
-  if (link_.BeginCommand([this] { Timer3Timer(); })) return;
+  if (link_.BeginCommand([this] { Timer3Timer(); }, click_)) return;
   if (DisarmStep == AskSessionKey)
     encryptor_.AskSessionKey();
   else

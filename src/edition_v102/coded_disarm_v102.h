@@ -1,6 +1,7 @@
 // Disarming a loop with a code: the session key is asked for on the next
 // Timer3 tick, and once it has come the coded frame goes out on the tick
-// after. Each step passes the busy gate of the status tab's commands.
+// after. Each step passes the busy gate of the status tab's commands, and
+// goes only to the panel the OFF button was pressed for.
 #pragma once
 #include "edition_v102/encryptor_v102.h"
 #include "edition_v102/link_v102.h"
@@ -20,7 +21,8 @@ public:
   CodedDisarm(LinkV102& link, Encryptor& encryptor, TimerFactory& timers, ReplyDecoder& decoder);
   ~CodedDisarm();
 
-  void Start(int loop);
+  // click: the OFF button that started it.
+  void Start(int loop, LinkV102::Click click);
   // The session key was asked for by hand: its reply starts no disarm.
   void Cancel() { DisarmStep = Idle; }
   void Timer3Timer();
@@ -34,6 +36,8 @@ private:
 
   LinkV102& link_;
   Encryptor& encryptor_;
+  LinkV102::Click click_;
+  LinkV102::Aim aim_;
   std::unique_ptr<Timer> timer3_;
 };
 

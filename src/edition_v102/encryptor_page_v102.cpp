@@ -42,38 +42,41 @@ EncryptorPage::EncryptorPage(TForm1& form, Encryptor& encryptor, CodedDisarm& co
   for (int i = 0; i < buttons.size(); ++i) buttons[i]->setGeometry(16, 16 + 41 * i, width, 33);
 }
 
-// Each button's request waits for the line like any other.
+// Each button's request waits for the line like any other, the button
+// disabled meanwhile.
 
-void EncryptorPage::TeButton3Click() { encryptor_.InstallKey(); }
+LinkV102::Click EncryptorPage::clickOf(int row) const { return {buttons[row], buttons[row]->text()}; }
+
+void EncryptorPage::TeButton3Click() { encryptor_.InstallKey(clickOf(0)); }
 
 void EncryptorPage::TeButton4Click() {
-  if (form_.link().BeginRequest([this] { TeButton4Click(); })) return;
+  if (form_.link().BeginRequest([this] { TeButton4Click(); }, clickOf(1))) return;
   encryptor_.Arm(1);
 }
 
 void EncryptorPage::TeButton5Click() {
-  if (form_.link().BeginRequest([this] { TeButton5Click(); })) return;
+  if (form_.link().BeginRequest([this] { TeButton5Click(); }, clickOf(2))) return;
   encryptor_.AskSessionKey();
   codedDisarm_.Cancel();
 }
 
 void EncryptorPage::TeButton6Click() {
-  if (form_.link().BeginRequest([this] { TeButton6Click(); })) return;
+  if (form_.link().BeginRequest([this] { TeButton6Click(); }, clickOf(3))) return;
   encryptor_.CodedCommand(PANELCRYPT_ENCRYPTOR_ON);
 }
 
 void EncryptorPage::TeButton17Click() {
-  if (form_.link().BeginRequest([this] { TeButton17Click(); })) return;
+  if (form_.link().BeginRequest([this] { TeButton17Click(); }, clickOf(4))) return;
   encryptor_.CodedCommand(PANELCRYPT_ENCRYPTOR_OFF);
 }
 
 void EncryptorPage::TeButton18Click() {
-  if (form_.link().BeginRequest([this] { TeButton18Click(); })) return;
+  if (form_.link().BeginRequest([this] { TeButton18Click(); }, clickOf(5))) return;
   encryptor_.CodedCommand(PANELCRYPT_FACTORY_SETTINGS);
 }
 
 void EncryptorPage::TeButton19Click() {
-  if (form_.link().BeginRequest([this] { TeButton19Click(); })) return;
+  if (form_.link().BeginRequest([this] { TeButton19Click(); }, clickOf(6))) return;
   form_.link().SendReadRegisters(reg::kDiagnosticsRead.first, reg::kDiagnosticsRead.count, rkDiagnostics);
 }
 

@@ -1,9 +1,11 @@
 // The "ШИФРАТОР" tab: seven buttons in one column that install the
 // encryptor's key, arm loop 1, ask for a session key, switch the encryptor on
 // and off, restore its factory settings and read the panel's diagnostic
-// message. None passes the busy gate, but each waits for the line; showing
-// the tab has stopped polling.
+// message. None passes the busy gate, but each waits for the line, one
+// request a button at most; showing the tab has stopped polling.
 #pragma once
+#include "edition_v102/link_v102.h"
+
 #include <QList>
 
 class QPushButton;
@@ -31,6 +33,8 @@ public:
   QList<QPushButton*> buttons; // top to bottom
 
 private:
+  LinkV102::Click clickOf(int row) const; // the button of that row, top first
+
   TForm1& form_;
   Encryptor& encryptor_;
   CodedDisarm& codedDisarm_;

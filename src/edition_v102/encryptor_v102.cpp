@@ -35,13 +35,14 @@ bool Encryptor::send(int length, uint16_t firstByteWait, std::optional<uint8_t> 
   return link_.SendFrame(s_.TxBuffer, length, firstByteWait, kind);
 }
 
-void Encryptor::InstallKey() {
+void Encryptor::InstallKey(const LinkV102::Click& click) {
   // A second frame would at best be refused by a panel that took the first,
   // and its key would take the place of the one the panel holds.
   if (installAwaited_) return;
   // Not over a reply on its way: the install's echo must be all its reply.
-  // Clicked again while it waits, it is still one install.
-  if (link_.BeginRequest([this] { InstallKey(); }, this)) return;
+  // Clicked again while it waits, it is still one install, and it goes only
+  // to the panel it was clicked for.
+  if (link_.BeginRequest([this, click] { InstallKey(click); }, click)) return;
   if (files_.pending.present()) {
     errors_.showError(text::kPendingKeyInTheWay);
     return;

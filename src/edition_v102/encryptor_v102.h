@@ -48,7 +48,7 @@ public:
 
   // Does nothing while an install awaits its echo; refused while the
   // pending-key file holds the key of an earlier, unconfirmed one.
-  void InstallKey();
+  void InstallKey(const LinkV102::Click& click);
   void AskSessionKey();
   void Arm(int loop);
   void DisarmPlain(int loop); // the request kind stays as it was

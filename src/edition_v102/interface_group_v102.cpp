@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <utility>
+
 namespace tavir::v102 {
 
 namespace {
@@ -56,7 +58,7 @@ InterfaceGroup::InterfaceGroup(TForm1& form) : form_(form) {
   // Only a user's pick writes to the panel; setting the index from code does not.
   connect(TeSComboBox1, &QComboBox::activated, this, [this](int index) {
     if (index == speedShown_) return;
-    speedShown_ = index;
+    speedBefore_ = std::exchange(speedShown_, index);
     TeSComboBox1Change();
   });
   connect(TeButton1, &QPushButton::clicked, this, [this] { TeButton1Click(); });
@@ -67,12 +69,21 @@ InterfaceGroup::InterfaceGroup(TForm1& form) : form_(form) {
 }
 
 void InterfaceGroup::TeSComboBox1Change() {
-  if (form_.link().BeginCommand([this] { TeSComboBox1Change(); })) return;
+  // Not written after all, the list goes back to what it showed: picked
+  // again, the speed is written then.
+  const LinkV102::Click click{TeSComboBox1, TeLabel5->text() + QLatin1Char(' ') + TeSComboBox1->currentText(),
+                              [this, before = speedBefore_] {
+                                speedShown_ = before;
+                                TeSComboBox1->setCurrentIndex(before);
+                              }};
+  if (form_.link().BeginCommand([this] { TeSComboBox1Change(); }, click)) return;
   form_.link().SendWriteRegister(reg::kLineSpeed, static_cast<uint16_t>(TeSComboBox1->currentIndex() + 1), rkBaudWrite);
 }
 
 void InterfaceGroup::TeButton1Click() {
-  if (form_.link().BeginCommand([this] { TeButton1Click(); })) return;
+  const LinkV102::Click click{TeButton1, TeLabel2->text() + QLatin1Char(' ') + TeLabel4->text() + QLatin1Char(' ') +
+                                             QString::number(TeSpinEdit2->value())};
+  if (form_.link().BeginCommand([this] { TeButton1Click(); }, click)) return;
   // To the address the box shows, whatever was last made current.
   LinkStateV102& s = form_.state();
   BuildRequestFrame(s.TxBuffer.data(), static_cast<uint8_t>(TeSpinEdit1->value()), 0x06, reg::kSlaveAddress,

@@ -39,6 +39,7 @@ public:
 private:
   TForm1& form_;
   int speedShown_ = 3; // the entry the list shows: picking it again changes nothing
+  int speedBefore_ = 3; // the entry it showed before the last pick
 };
 
 } // namespace tavir::v102

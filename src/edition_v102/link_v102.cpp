@@ -7,6 +7,7 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <utility>
 
 namespace tavir::v102 {
 
@@ -45,6 +46,8 @@ bool LinkV102::transmit(Buffer frame, int length, uint16_t firstByteWait) {
   length = std::clamp(length, 0, kBufferSize);
   v_.log.setColor(LogColor::Red);
   v_.log.clear();
+  // Clicks given up just before this exchange stay in sight over it.
+  for (const QString& line : std::exchange(notSent_, {})) v_.log.add(line);
   v_.log.add(TxLogLine(frame.data(), length));
   v_.log.add(text::kLogRx);
   const bool opened = port_.open();
@@ -59,7 +62,7 @@ bool LinkV102::transmit(Buffer frame, int length, uint16_t firstByteWait) {
     // No reply wait starts, so no time-out follows.
     v_.log.setColor(LogColor::Blue);
     v_.log.add(text::kPortOpenError + port_.portName());
-    v_.groups.setGroupsEnabled(true);
+    releaseGroups();
     // No transaction will end to carry polling on: it ends here, rather
     // than stand still under a button that still reads "СТОП".
     if (s_.CyclicPolling == 1 || s_.ResumeAfterCommand != 0) stopPolling();
@@ -156,7 +159,7 @@ void LinkV102::countFailure(const QString& label, const QString& logLine) {
   } else {
     v_.log.add(logLine);
   }
-  v_.groups.setGroupsEnabled(true);
+  releaseGroups();
 }
 
 bool LinkV102::EchoesRequest() const {
@@ -175,7 +178,7 @@ void LinkV102::refuseReply() {
   // Shown for what came, and ended as a failed exchange; nothing is taken.
   DumpReceivedFrame(v_.log, s_.RxBuffer.data(), s_.RxCount);
   v_.log.add(text::kError);
-  v_.groups.setGroupsEnabled(true);
+  releaseGroups();
 }
 
 void LinkV102::ShowReceivedFrame() {
@@ -189,7 +192,7 @@ void LinkV102::DecodeReply() {
     ShowExceptionText();
   else if (decoder_)
     decoder_(ReplyView{s_.RxBuffer.data(), s_.RxCount}, s_.RequestKind);
-  v_.groups.setGroupsEnabled(true);
+  releaseGroups();
   s_.RequestKind = rkStatus;
 }
 
@@ -206,17 +209,42 @@ bool LinkV102::LineBusy() const {
   return timer1_->enabled() || (!replaying_ && !waiting_.empty());
 }
 
-void LinkV102::park(Waiting waiting) {
-  if (waiting.key)
-    for (Waiting& w : waiting_)
-      if (w.key == waiting.key) {
-        w.handler = std::move(waiting.handler);
-        return;
-      }
+bool LinkV102::waits(const QWidget* control) const {
+  return control && std::any_of(waiting_.begin(), waiting_.end(),
+                                [control](const Waiting& w) { return w.click && w.click->control == control; });
+}
+
+int LinkV102::park(Waiting waiting) {
+  // Pressed again while it waits, it is still the one request.
+  if (waiting.click && waits(waiting.click->control)) return 1;
+  // Disabled while it waits: what waits shows.
+  if (waiting.click && waiting.click->control) waiting.click->control->setEnabled(false);
   waiting_.push_back(std::move(waiting));
   s_.CommandDeferred = 1;
   // With no reply on its way, the line is free at the next tick.
   if (!timer1_->enabled()) timer7_->setEnabled(true);
+  return 1;
+}
+
+void LinkV102::notSent(const QString& name) {
+  const QString line = text::commandNotSent(name);
+  v_.log.add(line);
+  notSent_ << line;
+}
+
+void LinkV102::releaseGroups() {
+  if (std::none_of(waiting_.begin(), waiting_.end(), [](const Waiting& w) { return w.command; }))
+    v_.groups.setGroupsEnabled(true);
+}
+
+void LinkV102::CommandNotSent(const QString& name) {
+  notSent(name);
+  releaseGroups();
+  // Polling held for this command resumes as after its reply.
+  if (s_.ResumeAfterCommand != 1) return;
+  s_.ResumeAfterCommand = 0;
+  s_.CyclicPolling = 1;
+  if (!LineBusy()) timer2_->setEnabled(true);
 }
 
 void LinkV102::dropTabHandlers() {
@@ -230,23 +258,33 @@ void LinkV102::Timer7Timer() {
   timer7_->setEnabled(false);
   // A reply on its way: its end calls the next in line.
   if (timer1_->enabled() || waiting_.empty()) return;
-  const Handler next = std::move(waiting_.front().handler);
+  Waiting next = std::move(waiting_.front());
   waiting_.pop_front();
   s_.CommandDeferred = waiting_.empty() ? 0 : 1;
-  {
+  if (next.click && next.click->control) next.click->control->setEnabled(true);
+  if (next.click && next.aim != aim()) {
+    // Sent now, it would reach whatever panel the port and address lead to
+    // by now, not the one it was clicked for.
+    if (next.click->putBack) next.click->putBack();
+    if (next.command)
+      CommandNotSent(next.click->name);
+    else
+      notSent(next.click->name);
+  } else {
     QScopedValueRollback replay(replaying_, true);
-    next();
+    next.handler();
   }
   if (timer1_->enabled()) return; // it went out: its end calls the next in line
-  // It sent nothing (its tab was left, its file could not be read...): the
-  // next in line, or polling, carries on.
+  // It sent nothing (its tab was left, its panel is no longer the one in
+  // use, its file could not be read...): the next in line, or polling,
+  // carries on.
   if (!waiting_.empty())
     timer7_->setEnabled(true);
   else if (s_.CyclicPolling == 1)
     timer2_->setEnabled(true);
 }
 
-int LinkV102::BeginCommand(Handler self) {
+int LinkV102::BeginCommand(Handler self, Click click) {
   const bool busy = LineBusy();
   if (s_.CyclicPolling == 1) {
     timer2_->setEnabled(false);
@@ -261,8 +299,7 @@ int LinkV102::BeginCommand(Handler self) {
   }
   v_.groups.setGroupsEnabled(false);
   if (!busy) return 0;
-  park({std::move(self)});
-  return 1;
+  return park({std::move(self), false, true, std::move(click), aim()});
 }
 
 int LinkV102::BeginTabCommand(Handler self) {
@@ -281,14 +318,17 @@ int LinkV102::BeginTabCommand(Handler self) {
   dropTabHandlers(); // of a tab no longer shown
   if (!LineBusy()) return 0;
   // The tab's own read follows whatever is on its way or asked before it.
-  park({std::move(self), true});
-  return 1;
+  return park({std::move(self), true, false, std::nullopt, {}});
 }
 
-int LinkV102::BeginRequest(Handler self, const void* key) {
+int LinkV102::BeginRequest(Handler self, Click click) {
   if (!LineBusy()) return 0;
-  park({std::move(self), false, key});
-  return 1;
+  return park({std::move(self), false, false, std::move(click), aim()});
+}
+
+int LinkV102::BeginRequest(Handler self) {
+  if (!LineBusy()) return 0;
+  return park({std::move(self), false, false, std::nullopt, {}});
 }
 
 void LinkV102::StatusTabShown() {

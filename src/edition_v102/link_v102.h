@@ -13,6 +13,13 @@
 // replays the first in line 50 ms after the reply has been handled. A send
 // drops whatever came in before it, so its reply is only what follows it.
 //
+// A click waits for the panel it was aimed at: the port and the address in
+// use when it was clicked. When either has changed by its turn, it is not
+// sent, and the log says so. Each control has at most one request waiting,
+// and the control stays disabled until it has gone; a status-tab command
+// keeps the two groups disabled until its own exchange has ended, so the
+// address box cannot move it to another panel.
+//
 // Cyclic status polling (Timer2) is the only thing that runs in the
 // background, and only while the status tab is shown. A command suspends it
 // and it resumes 400 ms after the command's own reply; a command clicked
@@ -24,6 +31,10 @@
 #include "link/link_views.h"
 #include "platform/serial_port.h"
 #include "platform/timer.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
 
 #include <deque>
 #include <functional>
@@ -52,6 +63,20 @@ public:
     ExchangeLog& log;
     StatusPanels& panels;
     CommandGroups& groups;
+  };
+
+  // Where a request sent now goes.
+  struct Aim {
+    QString port;
+    uint8_t address = 0;
+    friend bool operator==(const Aim&, const Aim&) = default;
+  };
+  // A user's click that may have to wait: the control it came from and the
+  // name the log gives it should it not be sent.
+  struct Click {
+    QPointer<QWidget> control;
+    QString name;
+    Handler putBack = nullptr; // shows the control as it was before the click
   };
 
   static constexpr int kTimer1Ms = 200;
@@ -88,13 +113,20 @@ public:
   // return at once; it runs again once the line is free. BeginCommand serves
   // the status tab's commands and disables the two groups; BeginTabCommand
   // serves the other tabs' shown handlers and leaves the groups alone;
-  // BeginRequest serves every other request. A handler parked under a key
-  // that is already waiting takes that place instead of a second one.
-  int BeginCommand(Handler self);
+  // BeginRequest serves every other request: a click's, or without one a
+  // tab's own read, which goes to whatever panel is in use at its turn. A
+  // click whose control already has a request waiting adds nothing.
+  int BeginCommand(Handler self, Click click);
   int BeginTabCommand(Handler self);
-  int BeginRequest(Handler self, const void* key = nullptr);
+  int BeginRequest(Handler self, Click click);
+  int BeginRequest(Handler self);
   // A reply is on its way, or a request is waiting for the line.
   bool LineBusy() const;
+  Aim aim() const { return {port_.portName(), s_.DeviceAddress}; }
+  // A status-tab command given up before it was sent, the panel it was aimed
+  // at no longer in use: the log says so, and the groups and polling held
+  // for it carry on.
+  void CommandNotSent(const QString& name);
   void Timer7Timer();
   // The status tab is shown: a tab handler still parked is dropped, and
   // polling stopped for another tab resumes.
@@ -112,12 +144,21 @@ public:
 private:
   struct Waiting {
     Handler handler;
-    bool tab = false; // a tab's shown handler: of no use once another tab is shown
-    const void* key = nullptr;
+    bool tab = false;     // a tab's shown handler: of no use once another tab is shown
+    bool command = false; // a status-tab command: the groups wait for it
+    std::optional<Click> click;
+    Aim aim; // of the click
   };
 
   bool transmit(Buffer frame, int length, uint16_t firstByteWait);
-  void park(Waiting waiting);
+  // Parks unless the click's control already waits; 1 either way.
+  int park(Waiting waiting);
+  bool waits(const QWidget* control) const;
+  // Not sent: the log says so, for this exchange and the next.
+  void notSent(const QString& name);
+  // The end of an exchange, or a command given up: the groups come back
+  // unless a status-tab command still waits.
+  void releaseGroups();
   void dropTabHandlers();
   void countFailure(const QString& label, const QString& logLine);
   // False for a reply to a write that neither echoes nor refuses it, and for
@@ -136,6 +177,7 @@ private:
   SentRequest outstanding_;   // the head of the last frame sent, for its echo
   std::deque<Waiting> waiting_; // first in line first
   bool replaying_ = false;      // the first in line is running: its gate lets it through
+  QStringList notSent_;         // log lines of clicks not sent since the last frame went out
   Handler exchangeEnded_;
 };
 

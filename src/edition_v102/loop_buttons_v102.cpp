@@ -26,18 +26,25 @@ LoopButtons::LoopButtons(TForm1& form, Encryptor& encryptor, CodedDisarm& codedD
   QObject::connect(page.TeCheckBox3, &QCheckBox::toggled, [this] { TeCheckBox3Click(); });
 }
 
+LinkV102::Click LoopButtons::clickOf(QPushButton* button, int loop) {
+  // Four buttons share each caption: the loop's heading tells them apart.
+  return {button, text::loopColumnCaption(loop) + QLatin1Char(' ') + button->text()};
+}
+
 void LoopButtons::OnClick(int loop) {
-  if (form_.link().BeginCommand([this, loop] { OnClick(loop); })) return;
+  const LinkV102::Click click = clickOf(form_.statusPage->LoopOn[loop - 1], loop);
+  if (form_.link().BeginCommand([this, loop] { OnClick(loop); }, click)) return;
   encryptor_.Arm(loop);
 }
 
 void LoopButtons::OffClick(int loop) {
-  if (form_.link().BeginCommand([this, loop] { OffClick(loop); })) return;
   const StatusPage& page = *form_.statusPage;
+  const LinkV102::Click click = clickOf(page.LoopOff[loop - 1], loop);
+  if (form_.link().BeginCommand([this, loop] { OffClick(loop); }, click)) return;
   if (page.TeCheckBox3->isChecked()) {
     form_.link().SendWriteRegister(reg::kCommand, kLoopResetWords[loop - 1], rkStatus);
   } else if (page.TeCheckBox1->isChecked()) {
-    codedDisarm_.Start(loop); // the frames follow on Timer3
+    codedDisarm_.Start(loop, click); // the frames follow on Timer3
   } else {
     encryptor_.DisarmPlain(loop);
   }

@@ -3,6 +3,9 @@
 // "ОТКЛЮЧЕНИЕ  КОДОМ" makes it disarm with a code; otherwise it disarms
 // plainly. Every button passes the busy gate.
 #pragma once
+#include "edition_v102/link_v102.h"
+
+class QPushButton;
 
 namespace tavir::v102 {
 
@@ -19,6 +22,8 @@ public:
   void TeCheckBox3Click(); // "СБРОС"
 
 private:
+  static LinkV102::Click clickOf(QPushButton* button, int loop);
+
   TForm1& form_;
   Encryptor& encryptor_;
   CodedDisarm& codedDisarm_;

@@ -166,7 +166,7 @@ void TFrame2::onClick(const QString& control, std::function<void()> entry, QObje
 }
 
 void TFrame2::TeButton1Click() {
-  if (link_.BeginRequest([this] { TeButton1Click(); })) return;
+  if (link_.BeginRequest([this] { TeButton1Click(); }, {TeButton1, TeButton1->text()})) return;
   ReadParameterBlock();
 }
 

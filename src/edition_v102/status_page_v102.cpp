@@ -143,7 +143,7 @@ void StatusPage::TeButton11Click() {
   }
   // Pressed again while it waits for the line, it is still one press: a
   // second would stop the polling the first starts.
-  if (link.BeginRequest([this] { TeButton11Click(); }, TeButton11)) return;
+  if (link.BeginRequest([this] { TeButton11Click(); }, {TeButton11, TeButton11->text()})) return;
   if (TeCheckBox2->isChecked()) {
     TeCheckBox2->setEnabled(false);
     TeButton11->setText(text::kRequestButtonStop);
@@ -173,12 +173,12 @@ void StatusPage::TeCheckBox2Click() {
 }
 
 void StatusPage::TeButton14Click() {
-  if (form_.link().BeginCommand([this] { TeButton14Click(); })) return;
+  if (form_.link().BeginCommand([this] { TeButton14Click(); }, {TeButton14, TeButton14->text()})) return;
   form_.link().SendWriteRegister(reg::kCommand, word::kDeviceReset, rkStatus);
 }
 
 void StatusPage::TeButton2Click() {
-  if (form_.link().BeginCommand([this] { TeButton2Click(); })) return;
+  if (form_.link().BeginCommand([this] { TeButton2Click(); }, {TeButton2, TeButton2->text()})) return;
   form_.link().SendReadRegisters(reg::kDiagnosticsRead.first, reg::kDiagnosticsRead.count, rkDiagnostics);
 }
 

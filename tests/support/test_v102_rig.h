@@ -30,6 +30,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -75,6 +76,15 @@ template <typename Rig> struct V102Controls {
     list->showPopup();
     list->view()->setCurrentIndex(list->model()->index(index, 0));
     QTest::keyClick(list->view(), Qt::Key_Return);
+  }
+  // Picks a port under "Connection" > "Port".
+  void pickPort(const QString& name) {
+    for (QAction* item : form().PORT1->actions())
+      if (item->text() == name) {
+        item->trigger();
+        return;
+      }
+    FAIL() << "no port " << name.toStdString();
   }
   void startPolling() {
     click("TeCheckBox2");

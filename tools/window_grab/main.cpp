@@ -4,7 +4,8 @@
 // For looking at the window on a machine without a screen.
 //
 //   tavir_window_grab --out shot.png [--address N] [--edition v103-01|v103|v102]
-//                     [--silent] [--bootloader] [--open FILE] [--link PATH] step...
+//                     [--silent] [--delay MS] [--bootloader] [--open FILE] [--link PATH] step...
+// --delay MS: the panel answers each request MS late, so that clicks wait;
 // --bootloader: the panel sits in its boot loader and takes firmware frames;
 // --open FILE: the open dialog accepts FILE (it cancels otherwise);
 // --link PATH: the panel's port is listed as a link at PATH, as the simulated
@@ -109,6 +110,8 @@ int main(int argc, char** argv) {
   const QCommandLineOption addressOpt(QStringLiteral("address"), QStringLiteral("Panel address."), QStringLiteral("n"),
                                       QStringLiteral("247"));
   const QCommandLineOption silentOpt(QStringLiteral("silent"), QStringLiteral("The panel never answers."));
+  const QCommandLineOption delayOpt(QStringLiteral("delay"), QStringLiteral("The panel answers this late."),
+                                    QStringLiteral("ms"), QStringLiteral("0"));
   const QCommandLineOption editionOpt(QStringLiteral("edition"),
                                       QStringLiteral("v103-01 (Tavir_4i_103_01), v103 (tavir_4i_103) or v102 (Tavir_4i)."),
                                       QStringLiteral("name"), QStringLiteral("v103-01"));
@@ -117,13 +120,14 @@ int main(int argc, char** argv) {
                                    QStringLiteral("file"));
   const QCommandLineOption linkOpt(QStringLiteral("link"), QStringLiteral("Link to the panel's port to list."),
                                    QStringLiteral("path"));
-  parser.addOptions({outOpt, addressOpt, silentOpt, editionOpt, bootOpt, openOpt, linkOpt});
+  parser.addOptions({outOpt, addressOpt, silentOpt, delayOpt, editionOpt, bootOpt, openOpt, linkOpt});
   parser.addPositionalArgument(QStringLiteral("steps"), QStringLiteral("click:NAME tab:N wait:MS set:NAME=V port"));
   parser.process(app);
 
   SimPanel sim;
   sim.setAddress(static_cast<uint8_t>(parser.value(addressOpt).toInt()));
   if (parser.isSet(silentOpt)) sim.fault = SimPanel::Fault::Silent;
+  sim.replyDelayMs = parser.value(delayOpt).toInt();
   sim.inBootloader = parser.isSet(bootOpt);
   PtyPanel pty(sim);
   QString error;
