@@ -255,7 +255,8 @@ TEST(ParkedClicks, ASearchStartedOverOneRunsToItsEndAndTheControlsWorkAfterwards
 TEST(ParkedClicks, AReplayThatSendsNothingLetsTheHeldSequenceGoOn) {
   // The status read parked behind a loop reading's first reply finds, at its
   // replay, "В ЦИКЛЕ" ticked meanwhile while a sequence runs, and sends
-  // nothing; the reading goes on with its resistance step all the same.
+  // nothing; the reading goes on with its resistance step all the same, and
+  // the log tells the read was not sent.
   OrderRig rig;
   rig.showPage(2);
   rig.sim.replyDelayMs = 100;
@@ -268,7 +269,9 @@ TEST(ParkedClicks, AReplayThatSendsNothingLetsTheHeldSequenceGoOn) {
   rig.click("CB_X0");
   rig.settle();
   EXPECT_EQ(rig.wire().mid(start), QStringList({readFrame(reg::kAdcLoop1, 1), readFrame(0, 1)}));
-  EXPECT_EQ(rig.log().mid(2), QStringList({"   : R=0.665кОм", kOk}));
+  // The log of the step that went on says the read did not go.
+  EXPECT_EQ(rig.log().first(), text::notSent(text::kRequestHint.trimmed(), text::kNotSentNow));
+  EXPECT_EQ(rig.log().mid(3), QStringList({"   : R=0.665кОм", kOk}));
   EXPECT_EQ(rig.form.state().LinkMode, lmIdle);
   rig.click("BUTT_A1"); // polling starts
   rig.advance(100);

@@ -19,7 +19,9 @@ namespace pc = tavir::panelcrypt;
 
 namespace {
 
-QString notSent(const QString& name) { return "   : КОМАНДА НЕ ОТПРАВЛЕНА: " + name + " (АДРЕС ИЛИ ПОРТ ИЗМЕНЕН)."; }
+QString notSent(const QString& name, bool port = false) {
+  return "   : КОМАНДА НЕ ОТПРАВЛЕНА: " + name + (port ? " (ИЗМЕНЕН COM-ПОРТ)." : " (ИЗМЕНЕН АДРЕС ПРИБОРА).");
+}
 
 // The frames that went to address 12 or out of COM2.
 QStringList elsewhere(V102Rig& rig) {
@@ -98,7 +100,7 @@ TEST(V102WaitingRequests, AClickWaitingForTheLineGoesOnlyToThePanelItWasMadeFor)
       EXPECT_EQ(rig.form.state().DeviceAddress, moved && !port ? 12 : 247);
       if (moved) {
         EXPECT_EQ(rig.port.written.size(), changedAt) << "the click was not sent";
-        EXPECT_EQ(rig.log().last(), notSent(w.name));
+        EXPECT_EQ(rig.log().last(), notSent(w.name, port));
         EXPECT_EQ(rig.form.interfaceGroup->TeSComboBox1->currentText(), "9600") << "no speed shown unwritten";
       } else {
         EXPECT_EQ(rig.wire().mid(changedAt), QStringList({hex(w.frame)})) << "it went to the panel it was made for";
@@ -125,7 +127,7 @@ TEST(V102WaitingRequests, PollingHeldForACommandNotSentGoesOn) {
 
   EXPECT_EQ(rig.port.writtenAtMs.value(1), polled + 50 + 400) << "the next poll, as after the command's reply";
   EXPECT_EQ(rig.wire(), QStringList(2, hex(SimPanel::request(247, 0x03, 0, 14)))) << "and no arm";
-  EXPECT_EQ(rig.log().value(0), notSent("ШЛ.2 ВКЛ.")) << "shown over the poll that follows";
+  EXPECT_EQ(rig.log().value(0), notSent("ШЛ.2 ВКЛ.", true)) << "shown over the poll that follows";
   EXPECT_EQ(rig.statusButton(), "СТОП");
   EXPECT_TRUE(rig.groupsEnabled());
 }

@@ -24,12 +24,14 @@ inline const QString kPortOpenError = QStringLiteral("   : ОШИБКА ОТКР
 inline const QString kBadLength = QStringLiteral("   : НЕВЕРНАЯ ДЛИНА ОТВЕТА.");
 inline const QString kBadDeviceId = QStringLiteral("   : НЕВЕРНЫЙ ID УСТРОЙСТВА.");
 inline const QString kNotFound = QStringLiteral("   : ПРИБОР <ТАВИР-4И> НЕ ОБНАРУЖЕН...");
-// A click that waited for the line and did not go out after all, and why
-inline const QString kNotSentPrefix = QStringLiteral("   : НЕ ОТПРАВЛЕНО: ");
-inline const QString kNotSentReplaced = QStringLiteral(" - ЗАМЕНЕНО СЛЕДУЮЩЕЙ КОМАНДОЙ.");
-inline const QString kNotSentAddressChanged = QStringLiteral(" - ИЗМЕНЕН АДРЕС ПРИБОРА.");
-inline const QString kNotSentPortChanged = QStringLiteral(" - ИЗМЕНЕН COM-ПОРТ.");
-inline const QString kNotSentNow = QStringLiteral(" - СЕЙЧАС НЕДОСТУПНО.");
+// A click that waited for the line and did not go out after all, named by
+// its control, and why (every edition)
+inline const QString kNotSentPrefix = QStringLiteral("   : КОМАНДА НЕ ОТПРАВЛЕНА: ");
+inline const QString kNotSentReplaced = QStringLiteral(" (ЗАМЕНЕНА СЛЕДУЮЩЕЙ).");
+inline const QString kNotSentAddressChanged = QStringLiteral(" (ИЗМЕНЕН АДРЕС ПРИБОРА).");
+inline const QString kNotSentPortChanged = QStringLiteral(" (ИЗМЕНЕН COM-ПОРТ).");
+inline const QString kNotSentNow = QStringLiteral(" (СЕЙЧАС НЕДОСТУПНА).");
+inline QString notSent(const QString& name, const QString& why) { return kNotSentPrefix + name + why; }
 
 // Firmware transfer abort
 inline const QString kUpgradeHeader = QStringLiteral("   : firmware upgrade...");
@@ -245,11 +247,6 @@ inline const QStringList kTimeOuts = {QStringLiteral("150"), QStringLiteral("200
 inline const QString kTabEncryptor = QStringLiteral("ШИФРАТОР");
 inline const QString kTabLoopCalibration = QStringLiteral("КАЛИБРОВКА ШЛЕЙФОВ");
 inline const QString kNoPortsInRegistry = QStringLiteral("Нет данных в реестре о доступных COM - портах...");
-// A click that waited for the line and was dropped at its turn, because the
-// port or the device address in use had changed since: named by its control
-inline QString commandNotSent(const QString& name) {
-  return QStringLiteral("   : КОМАНДА НЕ ОТПРАВЛЕНА: ") + name + QStringLiteral(" (АДРЕС ИЛИ ПОРТ ИЗМЕНЕН).");
-}
 
 // Edition V.1.02: the "СТАТУС" tab
 inline const QString kControlGroup = QStringLiteral("  УПРАВЛЕНИЕ  ");

@@ -28,7 +28,7 @@ void CodedDisarm::Timer3Timer() {
   // user's for that panel: another port or address ends it here.
   if (link_.aim() != aim_) {
     DisarmStep = Idle;
-    link_.CommandNotSent(click_.name);
+    link_.CommandNotSent(click_.name, link_.aimChangedSince(aim_));
     return;
   }
   // The key file is read before the gate: when it cannot be, the error box

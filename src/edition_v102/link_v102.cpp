@@ -226,8 +226,12 @@ int LinkV102::park(Waiting waiting) {
   return 1;
 }
 
-void LinkV102::notSent(const QString& name) {
-  const QString line = text::commandNotSent(name);
+QString LinkV102::aimChangedSince(const Aim& was) const {
+  return was.port != port_.portName() ? text::kNotSentPortChanged : text::kNotSentAddressChanged;
+}
+
+void LinkV102::notSent(const QString& name, const QString& why) {
+  const QString line = text::notSent(name, why);
   v_.log.add(line);
   notSent_ << line;
 }
@@ -237,8 +241,8 @@ void LinkV102::releaseGroups() {
     v_.groups.setGroupsEnabled(true);
 }
 
-void LinkV102::CommandNotSent(const QString& name) {
-  notSent(name);
+void LinkV102::CommandNotSent(const QString& name, const QString& why) {
+  notSent(name, why);
   releaseGroups();
   // Polling held for this command resumes as after its reply.
   if (s_.ResumeAfterCommand != 1) return;
@@ -267,9 +271,9 @@ void LinkV102::Timer7Timer() {
     // by now, not the one it was clicked for.
     if (next.click->putBack) next.click->putBack();
     if (next.command)
-      CommandNotSent(next.click->name);
+      CommandNotSent(next.click->name, aimChangedSince(next.aim));
     else
-      notSent(next.click->name);
+      notSent(next.click->name, aimChangedSince(next.aim));
   } else {
     QScopedValueRollback replay(replaying_, true);
     next.handler();

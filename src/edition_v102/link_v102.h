@@ -123,10 +123,13 @@ public:
   // A reply is on its way, or a request is waiting for the line.
   bool LineBusy() const;
   Aim aim() const { return {port_.portName(), s_.DeviceAddress}; }
+  // How the panel in use differs from the one a click was aimed at, as the
+  // log tells it.
+  QString aimChangedSince(const Aim& was) const;
   // A status-tab command given up before it was sent, the panel it was aimed
   // at no longer in use: the log says so, and the groups and polling held
   // for it carry on.
-  void CommandNotSent(const QString& name);
+  void CommandNotSent(const QString& name, const QString& why);
   void Timer7Timer();
   // The status tab is shown: a tab handler still parked is dropped, and
   // polling stopped for another tab resumes.
@@ -155,7 +158,7 @@ private:
   int park(Waiting waiting);
   bool waits(const QWidget* control) const;
   // Not sent: the log says so, for this exchange and the next.
-  void notSent(const QString& name);
+  void notSent(const QString& name, const QString& why);
   // The end of an exchange, or a command given up: the groups come back
   // unless a status-tab command still waits.
   void releaseGroups();

@@ -50,7 +50,8 @@ void ModbusLink::replayParked() {
   // of standing still.
   if (s_.LinkMode != lmIdle && s_.CommandDeferred == 0 && !timerRx_->enabled() && !timerProgramm_->enabled())
     timerProgramm_->setEnabled(true);
-  if (!timerRx_->enabled()) showNotes();
+  // Nothing more goes out for now: the notes follow the last exchange.
+  if (!timerRx_->enabled() && !timerProgramm_->enabled() && s_.CommandDeferred == 0) showNotes();
 }
 
 void ModbusLink::releaseParked() {
@@ -87,7 +88,7 @@ QString ModbusLink::aimChanged(const Aim& aim) const {
 }
 
 void ModbusLink::noteNotSent(const QString& what, const QString& why) {
-  if (!what.isEmpty()) notes_.append(text::kNotSentPrefix + what + why);
+  if (!what.isEmpty()) notes_.append(text::notSent(what, why));
 }
 
 void ModbusLink::showNotes() {
@@ -122,7 +123,10 @@ void ModbusLink::Timer_ProgrammTimer() {
   // step back.
   if (timerRx_->enabled()) return;
   auto it = steps_.find(s_.LinkMode);
-  if (it == steps_.end()) return;
+  if (it == steps_.end()) {
+    releaseParked(); // the sequence was stopped or suspended meanwhile
+    return;
+  }
   const Step step = it->second; // a step may replace the table entry it runs from
   if (!step.followsLink) {
     if (const QString why = aimChanged(sequenceAim_); !why.isEmpty()) {
