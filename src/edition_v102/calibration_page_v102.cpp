@@ -1,4 +1,5 @@
 #include "edition_v102/calibration_page_v102.h"
+#include "edition_v102/click_on_v102.h"
 
 #include "common/register_map.h"
 #include "common/texts.h"
@@ -108,7 +109,7 @@ void CalibrationPage::sendWrite(uint16_t reg, uint16_t value) {
 // Each button's request waits for the line like any other, the button
 // disabled meanwhile.
 
-LinkV102::Click CalibrationPage::clickOf(QPushButton* button) { return {button, button->text()}; }
+LinkV102::Click CalibrationPage::clickOf(QPushButton* button) { return clickOn(button, button->text()); }
 
 void CalibrationPage::Frame61TeButton1Click() {
   if (form_.link().BeginRequest([this] { Frame61TeButton1Click(); }, clickOf(form_.Frame61->TeButton1))) return;

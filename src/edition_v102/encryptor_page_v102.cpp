@@ -1,4 +1,5 @@
 #include "edition_v102/encryptor_page_v102.h"
+#include "edition_v102/click_on_v102.h"
 
 #include "common/register_map.h"
 #include "common/texts.h"
@@ -45,7 +46,7 @@ EncryptorPage::EncryptorPage(TForm1& form, Encryptor& encryptor, CodedDisarm& co
 // Each button's request waits for the line like any other, the button
 // disabled meanwhile.
 
-LinkV102::Click EncryptorPage::clickOf(int row) const { return {buttons[row], buttons[row]->text()}; }
+LinkV102::Click EncryptorPage::clickOf(int row) const { return clickOn(buttons[row], buttons[row]->text()); }
 
 void EncryptorPage::TeButton3Click() { encryptor_.InstallKey(clickOf(0)); }
 

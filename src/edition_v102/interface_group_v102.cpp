@@ -1,4 +1,5 @@
 #include "edition_v102/interface_group_v102.h"
+#include "edition_v102/click_on_v102.h"
 
 #include "common/register_map.h"
 #include "common/texts.h"
@@ -71,18 +72,18 @@ InterfaceGroup::InterfaceGroup(TForm1& form) : form_(form) {
 void InterfaceGroup::TeSComboBox1Change() {
   // Not written after all, the list goes back to what it showed: picked
   // again, the speed is written then.
-  const LinkV102::Click click{TeSComboBox1, TeLabel5->text() + QLatin1Char(' ') + TeSComboBox1->currentText(),
-                              [this, before = speedBefore_] {
-                                speedShown_ = before;
-                                TeSComboBox1->setCurrentIndex(before);
-                              }};
+  const LinkV102::Click click = clickOn(TeSComboBox1, TeLabel5->text() + QLatin1Char(' ') + TeSComboBox1->currentText(),
+                                        [this, before = speedBefore_] {
+                                          speedShown_ = before;
+                                          TeSComboBox1->setCurrentIndex(before);
+                                        });
   if (form_.link().BeginCommand([this] { TeSComboBox1Change(); }, click)) return;
   form_.link().SendWriteRegister(reg::kLineSpeed, static_cast<uint16_t>(TeSComboBox1->currentIndex() + 1), rkBaudWrite);
 }
 
 void InterfaceGroup::TeButton1Click() {
-  const LinkV102::Click click{TeButton1, TeLabel2->text() + QLatin1Char(' ') + TeLabel4->text() + QLatin1Char(' ') +
-                                             QString::number(TeSpinEdit2->value())};
+  const LinkV102::Click click = clickOn(TeButton1, TeLabel2->text() + QLatin1Char(' ') + TeLabel4->text() +
+                                                       QLatin1Char(' ') + QString::number(TeSpinEdit2->value()));
   if (form_.link().BeginCommand([this] { TeButton1Click(); }, click)) return;
   // To the address the box shows, whatever was last made current.
   LinkStateV102& s = form_.state();

@@ -209,7 +209,7 @@ bool LinkV102::LineBusy() const {
   return timer1_->enabled() || (!replaying_ && !waiting_.empty());
 }
 
-bool LinkV102::waits(const QWidget* control) const {
+bool LinkV102::waits(const void* control) const {
   return control && std::any_of(waiting_.begin(), waiting_.end(),
                                 [control](const Waiting& w) { return w.click && w.click->control == control; });
 }
@@ -218,7 +218,7 @@ int LinkV102::park(Waiting waiting) {
   // Pressed again while it waits, it is still the one request.
   if (waiting.click && waits(waiting.click->control)) return 1;
   // Disabled while it waits: what waits shows.
-  if (waiting.click && waiting.click->control) waiting.click->control->setEnabled(false);
+  if (waiting.click && waiting.click->showWaiting) waiting.click->showWaiting(true);
   waiting_.push_back(std::move(waiting));
   s_.CommandDeferred = 1;
   // With no reply on its way, the line is free at the next tick.
@@ -265,7 +265,7 @@ void LinkV102::Timer7Timer() {
   Waiting next = std::move(waiting_.front());
   waiting_.pop_front();
   s_.CommandDeferred = waiting_.empty() ? 0 : 1;
-  if (next.click && next.click->control) next.click->control->setEnabled(true);
+  if (next.click && next.click->showWaiting) next.click->showWaiting(false);
   if (next.click && next.aim != aim()) {
     // Sent now, it would reach whatever panel the port and address lead to
     // by now, not the one it was clicked for.

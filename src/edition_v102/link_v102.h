@@ -32,9 +32,7 @@
 #include "platform/serial_port.h"
 #include "platform/timer.h"
 
-#include <QPointer>
 #include <QStringList>
-#include <QWidget>
 
 #include <deque>
 #include <functional>
@@ -74,9 +72,10 @@ public:
   // A user's click that may have to wait: the control it came from and the
   // name the log gives it should it not be sent.
   struct Click {
-    QPointer<QWidget> control;
+    const void* control = nullptr; // one request of each control waits at a time
     QString name;
-    Handler putBack = nullptr; // shows the control as it was before the click
+    std::function<void(bool waiting)> showWaiting; // the control shows whether its request waits
+    Handler putBack = nullptr;                     // shows the control as it was before the click
   };
 
   static constexpr int kTimer1Ms = 200;
@@ -156,7 +155,7 @@ private:
   bool transmit(Buffer frame, int length, uint16_t firstByteWait);
   // Parks unless the click's control already waits; 1 either way.
   int park(Waiting waiting);
-  bool waits(const QWidget* control) const;
+  bool waits(const void* control) const;
   // Not sent: the log says so, for this exchange and the next.
   void notSent(const QString& name, const QString& why);
   // The end of an exchange, or a command given up: the groups come back

@@ -1,4 +1,5 @@
 #include "edition_v102/loop_buttons_v102.h"
+#include "edition_v102/click_on_v102.h"
 
 #include "common/register_map.h"
 #include "common/texts.h"
@@ -28,7 +29,7 @@ LoopButtons::LoopButtons(TForm1& form, Encryptor& encryptor, CodedDisarm& codedD
 
 LinkV102::Click LoopButtons::clickOf(QPushButton* button, int loop) {
   // Four buttons share each caption: the loop's heading tells them apart.
-  return {button, text::loopColumnCaption(loop) + QLatin1Char(' ') + button->text()};
+  return clickOn(button, text::loopColumnCaption(loop) + QLatin1Char(' ') + button->text());
 }
 
 void LoopButtons::OnClick(int loop) {
