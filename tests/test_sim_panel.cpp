@@ -47,10 +47,11 @@ QByteArray ask(SimPanel& panel, const QByteArray& request) { return joined(panel
 QByteArray writeReq(uint8_t addr, uint16_t n, uint16_t value) { return SimPanel::request(addr, 0x06, n, value); }
 QByteArray readReq(uint8_t addr, uint16_t start, uint16_t count) { return SimPanel::request(addr, 0x03, start, count); }
 
-// The status block of a panel fresh from the factory, as it goes on the wire.
+// The status block of a panel fresh from the factory, as it goes on the wire
+// (register 11: the V.1.02 firmware's encryptor, off).
 const char* const kStatusRequest = "F7 03 00 00 00 0F 11 58";
 const char* const kStatusReply =
-    "F7 03 1E 00 08 00 F7 00 04 00 84 00 03 00 81 00 03 01 05 00 03 00 03 00 03 00 03 00 11 00 00 00 00 01 99";
+    "F7 03 1E 00 08 00 F7 00 04 00 84 00 03 00 81 00 03 01 05 00 03 00 03 00 03 00 00 00 11 00 00 00 00 32 99";
 
 } // namespace
 
