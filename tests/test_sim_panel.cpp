@@ -666,6 +666,47 @@ TEST(PtyPanel, QSerialPortOnTheLinkCanOpenAgainAndAgain) {
   }
 }
 
+TEST(PtyPanel, HearsOnlyFramesSentAtItsOwnLineSpeed) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  SimPanel panel; // at 9600 baud from the factory
+  tavir::PtyPanel pty(panel);
+  ASSERT_TRUE(pty.open());
+  ASSERT_TRUE(pty.makeLink(dir.filePath(QStringLiteral("ttyTAVIR0"))));
+  QList<int> unheard;
+  pty.onOtherSpeed = [&unheard](const QByteArray&, int baud) { unheard << baud; };
+  QSerialPort port(pty.linkPath());
+  ASSERT_TRUE(port.open(QIODevice::ReadWrite)) << port.errorString().toStdString();
+
+  const QByteArray status = hex(kStatusRequest), toSpeed14400 = writeReq(247, reg::kLineSpeed, 5);
+  const struct {
+    int pcBaud;
+    QByteArray request;
+    QByteArray reply; // empty: none
+  } steps[] = {
+      {19200, status, {}},
+      {9600, status, hex(kStatusReply)},
+      {9600, toSpeed14400, toSpeed14400}, // echoed, and the panel moves to 14400
+      {9600, status, {}},
+      {14400, readReq(247, 2, 1), hex("F7 03 02 00 05 B0 52")},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.pcBaud);
+    ASSERT_TRUE(port.setBaudRate(s.pcBaud));
+    const qsizetype heard = panel.requests.size(), told = unheard.size();
+    port.write(s.request);
+    QByteArray got;
+    if (s.reply.isEmpty()) {
+      EXPECT_TRUE(spinUntil([&] { return unheard.size() > told; }));
+      EXPECT_EQ(unheard.value(told), s.pcBaud);
+      EXPECT_EQ(panel.requests.size(), heard) << "bytes at another speed are noise to the panel";
+    } else {
+      EXPECT_TRUE(spinUntil([&] { got += port.readAll(); return got.size() >= s.reply.size(); }));
+      EXPECT_EQ(show(got), show(s.reply));
+    }
+  }
+}
+
 TEST(PtyPanel, BootLoaderFramesEndWhereTheLineFallsSilentAndCanBePaced) {
   SimPanel panel;
   panel.inBootloader = true;
