@@ -4,6 +4,7 @@
 // the pending-key file of an install, key files and panel-key settings of
 // every shape, and that the master key shows neither on the wire nor in the log.
 #include "test_scoped_env.h"
+#include "test_source_files.h"
 #include "test_v102_keys.h"
 #include "test_v102_rig.h"
 
@@ -864,7 +865,36 @@ void installWith(V102Rig& rig, SimPanel::Fault fault) {
   rig.sim.fault = SimPanel::Fault::None;
 }
 
+// The README's section a text names as «heading», up to the next heading;
+// empty when the README has no heading of that name.
+QString readmeSectionNamedIn(const QString& text) {
+  static const QRegularExpression named(QStringLiteral("«([^»]+)»"));
+  const QString heading = named.match(text).captured(1);
+  if (heading.isEmpty()) return {};
+  const QString readme = sourceFileText(QStringLiteral("README.md"));
+  const QRegularExpressionMatch start =
+      QRegularExpression("^#+ " + QRegularExpression::escape(heading) + "$", QRegularExpression::MultilineOption)
+          .match(readme);
+  if (!start.hasMatch()) return {};
+  const qsizetype from = start.capturedEnd();
+  const qsizetype end = readme.indexOf(QRegularExpression("^#", QRegularExpression::MultilineOption), from);
+  return readme.mid(from, end < 0 ? -1 : end - from);
+}
+
 } // namespace
+
+TEST(V102KeyInstall, WhileAKeyIsPendingTheBoxSendsToTheReadmesCheckAndBidsNoFileStep) {
+  V102Rig rig;
+  installWith(rig, SimPanel::Fault::BadCrc);
+  rig.click("TeButton3");
+  ASSERT_EQ(rig.errors.shown.size(), 1);
+  const QString box = rig.errors.shown[0];
+  // The check sets masterkey.dat aside before anything takes its name; a
+  // rename or a removal bid by the box alone can lose a key a panel holds.
+  EXPECT_TRUE(readmeSectionNamedIn(box).contains("masterkey.before-check.dat") &&
+              !box.contains(QRegularExpression("переименуйте|удалите")))
+      << box.toStdString();
+}
 
 TEST(V102KeyInstall, TheReadmesCheckOfAPendingKeyTellsWhetherThePanelHoldsIt) {
   const QString beforeCheck = "masterkey.before-check.dat";
