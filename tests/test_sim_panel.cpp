@@ -47,10 +47,11 @@ QByteArray ask(SimPanel& panel, const QByteArray& request) { return joined(panel
 QByteArray writeReq(uint8_t addr, uint16_t n, uint16_t value) { return SimPanel::request(addr, 0x06, n, value); }
 QByteArray readReq(uint8_t addr, uint16_t start, uint16_t count) { return SimPanel::request(addr, 0x03, start, count); }
 
-// The status block of a panel fresh from the factory, as it goes on the wire.
+// The status block of a panel fresh from the factory, as it goes on the wire
+// (register 11: the V.1.02 firmware's encryptor, off).
 const char* const kStatusRequest = "F7 03 00 00 00 0F 11 58";
 const char* const kStatusReply =
-    "F7 03 1E 00 08 00 F7 00 04 00 84 00 03 00 81 00 03 01 05 00 03 00 03 00 03 00 03 00 11 00 00 00 00 01 99";
+    "F7 03 1E 00 08 00 F7 00 04 00 84 00 03 00 81 00 03 01 05 00 03 00 03 00 03 00 00 00 11 00 00 00 00 32 99";
 
 } // namespace
 
@@ -662,6 +663,47 @@ TEST(PtyPanel, QSerialPortOnTheLinkCanOpenAgainAndAgain) {
     EXPECT_TRUE(spinUntil([&] { got += port.readAll(); return got.size() >= 35; }));
     EXPECT_EQ(show(got), show(hex(kStatusReply)));
     port.close();
+  }
+}
+
+TEST(PtyPanel, HearsOnlyFramesSentAtItsOwnLineSpeed) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  SimPanel panel; // at 9600 baud from the factory
+  tavir::PtyPanel pty(panel);
+  ASSERT_TRUE(pty.open());
+  ASSERT_TRUE(pty.makeLink(dir.filePath(QStringLiteral("ttyTAVIR0"))));
+  QList<int> unheard;
+  pty.onOtherSpeed = [&unheard](const QByteArray&, int baud) { unheard << baud; };
+  QSerialPort port(pty.linkPath());
+  ASSERT_TRUE(port.open(QIODevice::ReadWrite)) << port.errorString().toStdString();
+
+  const QByteArray status = hex(kStatusRequest), toSpeed14400 = writeReq(247, reg::kLineSpeed, 5);
+  const struct {
+    int pcBaud;
+    QByteArray request;
+    QByteArray reply; // empty: none
+  } steps[] = {
+      {19200, status, {}},
+      {9600, status, hex(kStatusReply)},
+      {9600, toSpeed14400, toSpeed14400}, // echoed, and the panel moves to 14400
+      {9600, status, {}},
+      {14400, readReq(247, 2, 1), hex("F7 03 02 00 05 B0 52")},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.pcBaud);
+    ASSERT_TRUE(port.setBaudRate(s.pcBaud));
+    const qsizetype heard = panel.requests.size(), told = unheard.size();
+    port.write(s.request);
+    QByteArray got;
+    if (s.reply.isEmpty()) {
+      EXPECT_TRUE(spinUntil([&] { return unheard.size() > told; }));
+      EXPECT_EQ(unheard.value(told), s.pcBaud);
+      EXPECT_EQ(panel.requests.size(), heard) << "bytes at another speed are noise to the panel";
+    } else {
+      EXPECT_TRUE(spinUntil([&] { got += port.readAll(); return got.size() >= s.reply.size(); }));
+      EXPECT_EQ(show(got), show(s.reply));
+    }
   }
 }
 

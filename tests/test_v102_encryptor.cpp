@@ -4,6 +4,7 @@
 // the pending-key file of an install, key files and panel-key settings of
 // every shape, and that the master key shows neither on the wire nor in the log.
 #include "test_scoped_env.h"
+#include "test_source_files.h"
 #include "test_v102_keys.h"
 #include "test_v102_rig.h"
 
@@ -283,7 +284,7 @@ TEST(V102EncryptorTab, ActivationBeforeAnySessionKeyPassesZeros) {
   rig.click("TeButton19");
   rig.finishExchange();
   EXPECT_EQ(rig.log().last(), "   : СЕАНСОВЫЙ КЛЮЧ ОТСУТСТВУЕТ.");
-  EXPECT_FALSE(rig.sim.encryptor.encryptorOn);
+  EXPECT_FALSE(rig.sim.encryptor.encryptorOn());
 }
 
 TEST(V102EncryptorTab, TheInstalledKeyIsSavedOwnerOnlyAndReadBackForActivation) {
@@ -304,12 +305,42 @@ TEST(V102EncryptorTab, TheInstalledKeyIsSavedOwnerOnlyAndReadBackForActivation) 
   rig.click("TeButton6");
   rig.finishExchange();
   EXPECT_EQ(bytesOf(rig.form.encryptor->keys().MasterKey), saved);
-  EXPECT_TRUE(rig.sim.encryptor.encryptorOn) << "the panel took the code";
+  EXPECT_TRUE(rig.sim.encryptor.encryptorOn()) << "the panel took the code";
   rig.showTab(0);
   rig.click("TeButton11");
   rig.finishExchange();
   EXPECT_EQ(guardCell(rig), "  шифратор вкл.");
   expectKeyNowhere(rig, saved);
+}
+
+TEST(V102EncryptorTab, TheStatusTellsWhetherThePanelsEncryptorIsOn) {
+  V102Rig rig;
+  const auto statusShows = [&rig](bool on) {
+    rig.showTab(0);
+    rig.click("TeButton11"); // "СТАТУС"
+    rig.finishExchange();
+    EXPECT_EQ(guardCell(rig), on ? "  шифратор вкл." : "  шифратор откл.");
+    EXPECT_EQ(rig.sim.encryptor.encryptorOn(), on);
+  };
+  {
+    SCOPED_TRACE("a new panel");
+    statusShows(false);
+  }
+  installKey(rig);
+  const struct {
+    const char* button;
+    bool on;
+  } commands[] = {{"TeButton6", true},   // "АКТИВАЦИЯ ШИФРАТОРА"
+                  {"TeButton17", false}}; // "ОТКЛЮЧЕНИЕ ШИФРАТОРА"
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.button);
+    rig.showTab(2);
+    rig.click("TeButton5"); // "ЗАПРОС СЕАНСОВОГО КЛЮЧА"
+    rig.finishExchange();
+    rig.click(c.button);
+    rig.finishExchange();
+    statusShows(c.on);
+  }
 }
 
 TEST(V102EncryptorTab, AnUnusablePanelKeySettingIsToldAndNothingSent) {
@@ -834,7 +865,36 @@ void installWith(V102Rig& rig, SimPanel::Fault fault) {
   rig.sim.fault = SimPanel::Fault::None;
 }
 
+// The README's section a text names as «heading», up to the next heading;
+// empty when the README has no heading of that name.
+QString readmeSectionNamedIn(const QString& text) {
+  static const QRegularExpression named(QStringLiteral("«([^»]+)»"));
+  const QString heading = named.match(text).captured(1);
+  if (heading.isEmpty()) return {};
+  const QString readme = sourceFileText(QStringLiteral("README.md"));
+  const QRegularExpressionMatch start =
+      QRegularExpression("^#+ " + QRegularExpression::escape(heading) + "$", QRegularExpression::MultilineOption)
+          .match(readme);
+  if (!start.hasMatch()) return {};
+  const qsizetype from = start.capturedEnd();
+  const qsizetype end = readme.indexOf(QRegularExpression("^#", QRegularExpression::MultilineOption), from);
+  return readme.mid(from, end < 0 ? -1 : end - from);
+}
+
 } // namespace
+
+TEST(V102KeyInstall, WhileAKeyIsPendingTheBoxSendsToTheReadmesCheckAndBidsNoFileStep) {
+  V102Rig rig;
+  installWith(rig, SimPanel::Fault::BadCrc);
+  rig.click("TeButton3");
+  ASSERT_EQ(rig.errors.shown.size(), 1);
+  const QString box = rig.errors.shown[0];
+  // The check sets masterkey.dat aside before anything takes its name; a
+  // rename or a removal bid by the box alone can lose a key a panel holds.
+  EXPECT_TRUE(readmeSectionNamedIn(box).contains("masterkey.before-check.dat") &&
+              !box.contains(QRegularExpression("переименуйте|удалите")))
+      << box.toStdString();
+}
 
 TEST(V102KeyInstall, TheReadmesCheckOfAPendingKeyTellsWhetherThePanelHoldsIt) {
   const QString beforeCheck = "masterkey.before-check.dat";
@@ -869,8 +929,7 @@ TEST(V102KeyInstall, TheReadmesCheckOfAPendingKeyTellsWhetherThePanelHoldsIt) {
     V102Rig rig;
     c.install(rig);
     ASSERT_TRUE(rig.log().contains(kKeyMayBeHeld));
-    rig.sim.encryptor.encryptorOn = c.encryptorOn;
-    rig.sim.registers[reg::kGuardModeV102] = c.encryptorOn ? 1 : 0;
+    rig.sim.encryptor.switchEncryptor(c.encryptorOn);
     int lost = c.commandsLost;
     rig.port.onWritten = [&lost, panel = rig.port.onWritten](const QByteArray& frame) {
       if (frame.size() == 17 && lost > 0) {
@@ -890,7 +949,7 @@ TEST(V102KeyInstall, TheReadmesCheckOfAPendingKeyTellsWhetherThePanelHoldsIt) {
     while ((verdict = checkPendingKey(rig)) == Verdict::NoAnswer && tries < 5) ++tries;
     EXPECT_EQ(verdict, c.held ? Verdict::Held : Verdict::NotHeld);
     EXPECT_EQ(tries, c.commandsLost + 1) << "a lost command gives no answer, never a wrong one";
-    EXPECT_EQ(rig.sim.encryptor.encryptorOn, c.encryptorOn) << "the check leaves the encryptor as it was";
+    EXPECT_EQ(rig.sim.encryptor.encryptorOn(), c.encryptorOn) << "the check leaves the encryptor as it was";
 
     // As the README says after each verdict; the panel is then served again.
     if (verdict == Verdict::NotHeld) {

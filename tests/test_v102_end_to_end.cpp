@@ -101,3 +101,26 @@ TEST(V102EndToEnd, InstallsAKeyDisarmsWithACodeAndAWrongKeyIsRefused) {
   for (int at = 0; at + 4 <= key.size(); ++at)
     for (const QByteArray& request : sim.requests) EXPECT_FALSE(request.contains(key.mid(at, 4)));
 }
+
+TEST(V102EndToEnd, AfterASpeedChangeAnsweredNoThePanelIsSilentUntilThePcFollows) {
+  SimPanel sim;
+  PtyPanel pty(sim);
+  ASSERT_TRUE(pty.open());
+  RealLineV102 w(pty.slavePath());
+  w.question.answer = false; // "Сменить скорость обмена COM-порта ПК?"
+  auto idle = [&] { return !w.form.link().Timer1().enabled(); };
+  w.pickPanelSpeed(5); // 19200
+  ASSERT_TRUE(w.waitFor([&] { return sim.baudCode() == 6 && idle(); })) << w.log().join('\n').toStdString();
+
+  const struct {
+    const char* pcSpeed; // the "BaudRate" item picked first, if any
+    const char* reply;   // how the log's last line starts
+  } steps[] = {{nullptr, "   : TIME OUT."}, {"BR_19200", "RX : F7 03 1C "}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.reply);
+    if (s.pcSpeed) w.click(s.pcSpeed);
+    w.click("TeButton11"); // "СТАТУС"
+    ASSERT_TRUE(w.waitFor(idle));
+    EXPECT_TRUE(w.log().last().startsWith(s.reply)) << w.log().join('\n').toStdString();
+  }
+}

@@ -385,12 +385,16 @@ inline const QString kPendingKeyKept =
     QStringLiteral("   : ПРИБОР МОГ ПРИНЯТЬ КЛЮЧ, СОХРАНЕННЫЙ В ФАЙЛЕ ") + kPendingKeyFileName + QStringLiteral(".");
 // A confirmed install set the key that stood in masterkey.dat aside: followed by its new name and "."
 inline const QString kOldKeyKeptIn = QStringLiteral("   : ПРЕЖНИЙ КЛЮЧ СОХРАНЕН В ФАЙЛЕ ");
-// A new install while that file still holds a key the panel may have taken
+// A new install while that file still holds a key the panel may have taken.
+// It names no file step of its own: taken alone, a rename writes over the key
+// in masterkey.dat, which another panel may hold; the README's check sets
+// that one aside first.
 inline const QString kPendingKeyInTheWay =
     kPendingKeyFileName + QStringLiteral(": ключ прежней установки не подтверждён прибором, но прибор мог его принять. "
-                                         "Пока этот файл на месте, новый ключ не устанавливается: проверьте его ключ "
-                                         "(README, раздел о шифраторе) и переименуйте файл в ") +
-    kKeyFileName + QStringLiteral(" либо удалите его.");
+                                         "Пока этот файл на месте, новый ключ не устанавливается. Узнайте, принял ли "
+                                         "прибор этот ключ, по шагам README.md, раздел «Checking a pending key»: они "
+                                         "сохраняют каждый ключ. Не переименовывайте этот файл поверх ") +
+    kKeyFileName + QStringLiteral(": в нём может быть ключ другого прибора.");
 // The key file's errors, as the error box shows them: the file's name, ": ", the reason
 inline const QString kKeyFileErrorSeparator = QStringLiteral(": ");
 inline const QString kReadBeyondEnd = QStringLiteral("Read beyond end of file");

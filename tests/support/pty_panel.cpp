@@ -1,5 +1,7 @@
 #include "pty_panel.h"
 
+#include "pty_line_speed.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
@@ -44,6 +46,8 @@ bool PtyPanel::open(QString* error) {
   }
   makeRaw(slaveFd_);
   makeRaw(masterFd_);
+  // Opened without a speed of its own, the slave side runs at the panel's.
+  SetPtyLineSpeed(slaveFd_, SimPanel::baudOfCode(panel_.baudCode()));
   fcntl(masterFd_, F_SETFL, fcntl(masterFd_, F_GETFL) | O_NONBLOCK);
   fcntl(masterFd_, F_SETFD, FD_CLOEXEC);
   fcntl(slaveFd_, F_SETFD, FD_CLOEXEC);
@@ -104,7 +108,7 @@ void PtyPanel::readable() {
       const QByteArray bytes(buf, static_cast<int>(n));
       if (panel_.inBootloader)
         gatherBootFrame(bytes);
-      else
+      else if (heardAtItsSpeed(bytes))
         panel_.feed(bytes, [this](const QByteArray& frame) { answer(frame, panel_.respond(frame)); });
       continue;
     }
@@ -126,6 +130,18 @@ void PtyPanel::strayBytesEvery(int ms, const QByteArray& bytes) {
   noise_->setTimerType(Qt::PreciseTimer);
   QObject::connect(noise_.get(), &QTimer::timeout, context_.get(), [this, bytes] { writeAll(bytes); });
   noise_->start(ms);
+}
+
+bool PtyPanel::heardAtItsSpeed(const QByteArray& bytes) {
+  const int sent = PtyLineSpeed(masterFd_);
+  const int own = SimPanel::baudOfCode(panel_.baudCode());
+  // A speed that cannot be read tells nothing: the bytes are taken.
+  if (sent == 0 || sent == own) return true;
+  // At another speed the bytes are noise to a panel, and so is any frame
+  // they were meant to end.
+  panel_.clearFeed();
+  if (onOtherSpeed) onOtherSpeed(bytes, sent);
+  return false;
 }
 
 void PtyPanel::answer(const QByteArray& frame, QList<ReplyPiece> pieces) {

@@ -43,6 +43,10 @@ public:
   // now talks over its own reply.
   bool answering() const { return answersOnTheWay_ > 0; }
 
+  // The panel hears only frames sent at its own line speed, which it reads
+  // off the pseudo-terminal; told of bytes sent at another (bit/s).
+  std::function<void(const QByteArray& bytes, int baud)> onOtherSpeed;
+
   // Boot-loader frames have no one length: a frame is what came before the
   // line fell silent for this long. The loader's answer waits out the time
   // the frame and the answer take on its line (SimBootloader::lineBaud),
@@ -55,6 +59,8 @@ public:
 
 private:
   void readable();
+  // False for bytes sent at another speed than the panel's: they are dropped.
+  bool heardAtItsSpeed(const QByteArray& bytes);
   void gatherBootFrame(const QByteArray& bytes);
   void bootFrameEnded();
   void answer(const QByteArray& frame, QList<ReplyPiece> pieces);

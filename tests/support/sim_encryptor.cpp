@@ -26,6 +26,10 @@ SimEncryptor::SimEncryptor(Registers& registers) : r_(registers) {
   SchemeReady();
 }
 
+bool SimEncryptor::encryptorOn() const { return (r_[reg::kGuardModeV102] & 0xFF) != 0; }
+
+void SimEncryptor::switchEncryptor(bool on) { r_[reg::kGuardModeV102] = on ? 1 : 0; }
+
 bool SimEncryptor::armed(uint16_t loopState) { return loopState >= 130 && loopState <= 134; }
 
 bool SimEncryptor::handles(const QByteArray& req) {
@@ -80,7 +84,7 @@ QByteArray SimEncryptor::command(const QByteArray& req) {
   if (isCodedOp(op)) return coded(addr, op, raw(req) + kCodeAt);
   if (op >= kOpPlainDisarm1 && op < kOpArm1) {
     // With the encryptor on, a loop comes off guard with a code only.
-    if (encryptorOn) return refuse(addr, kEncryptorFunction, diag::kWrongCode);
+    if (encryptorOn()) return refuse(addr, kEncryptorFunction, diag::kWrongCode);
     return disarm(addr, op, op - kOpPlainDisarm1 + 1);
   }
   if (op >= kOpArm1 && op <= kOpLast) {
@@ -101,13 +105,11 @@ QByteArray SimEncryptor::coded(uint8_t addr, uint8_t op, const uint8_t* code) {
   switch (op) {
   case kOpFactorySettings:
     decoderKey.reset();
-    encryptorOn = false;
-    r_[reg::kGuardModeV102] = 0;
+    switchEncryptor(false);
     break;
   case kOpEncryptorOff:
   case kOpEncryptorOn:
-    encryptorOn = op == kOpEncryptorOn;
-    r_[reg::kGuardModeV102] = encryptorOn ? 1 : 0;
+    switchEncryptor(op == kOpEncryptorOn);
     break;
   default:
     return disarm(addr, op, op - kOpCodedDisarm1 + 1);

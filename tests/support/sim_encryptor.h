@@ -26,7 +26,10 @@ public:
   panelcrypt::PanelKey panelKey{};
   std::optional<panelcrypt::MasterKey> decoderKey;
   std::optional<panelcrypt::SessionKey> sessionKey; // handed out and not yet used
-  bool encryptorOn = false;
+  // The switch is kept in the status register the V.1.02 firmware reports it
+  // in (register 11, low byte 0: off), so the status never tells another state.
+  bool encryptorOn() const;
+  void switchEncryptor(bool on);
 
   // Whether a well-formed request is the encryptor's to answer.
   static bool handles(const QByteArray& request);

@@ -38,7 +38,8 @@ void fillFactoryRegisters(std::array<uint16_t, SimPanel::kRegisterCount>& r, uin
   const uint16_t loops[] = {132, 3, 129, 3};
   std::copy(std::begin(loops), std::end(loops), r.begin() + reg::kLoopState1);
   r[reg::kOutputs] = 0x0105;
-  for (int i = reg::kCaseTamper; i <= reg::kExternalInput; ++i) r[i] = 3;
+  for (int i = reg::kCaseTamper; i <= reg::kMains; ++i) r[i] = 3;
+  // Register 11 stays 0: the V.1.02 firmware's encryptor is off.
   r[reg::kLoopSwitches] = 0x0011;
 
   for (int i = 0; i < 4; ++i) {
@@ -77,7 +78,9 @@ void SimPanel::setAddress(uint8_t a) {
 }
 
 void SimPanel::factoryReset() {
+  const uint16_t encryptorSwitch = registers[reg::kGuardModeV102]; // the encryptor's, like its key
   fillFactoryRegisters(registers, deviceType_);
+  registers[reg::kGuardModeV102] = encryptorSwitch;
   address_ = kDefaultAddress;
   baudCode_ = kDefaultBaudCode;
   unlocked_ = false;

@@ -250,6 +250,14 @@ int main(int argc, char** argv) {
     }
   };
 
+  pty.onOtherSpeed = [&panel, verbose](const QByteArray& bytes, int baud) {
+    if (verbose)
+      say(QStringLiteral("<- %1 at %2 baud: not heard, the panel is at %3")
+              .arg(hex(bytes))
+              .arg(baud)
+              .arg(tavir::SimPanel::baudOfCode(panel.baudCode())));
+  };
+
   // Quit through the event loop on SIGINT/SIGTERM so the link is removed.
   if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return 1;
   QSocketNotifier signalNotifier(signalPipe[0], QSocketNotifier::Read);
