@@ -26,9 +26,9 @@ void CodedDisarm::Timer3Timer() {
   if (DisarmStep != AskSessionKey && DisarmStep != SendCode) return;
   // The session key is the panel's it was asked of, and the disarm the
   // user's for that panel: another port or address ends it here.
-  if (link_.aim() != aim_) {
+  if (const QString why = aimChange(aim_, link_.aim()); !why.isEmpty()) {
     DisarmStep = Idle;
-    link_.CommandNotSent(click_.name, link_.aimChangedSince(aim_));
+    link_.CommandNotSent(click_.name, why);
     return;
   }
   // The key file is read before the gate: when it cannot be, the error box

@@ -37,7 +37,7 @@ private:
   LinkV102& link_;
   Encryptor& encryptor_;
   LinkV102::Click click_;
-  LinkV102::Aim aim_;
+  Aim aim_;
   std::unique_ptr<Timer> timer3_;
 };
 

@@ -226,10 +226,6 @@ int LinkV102::park(Waiting waiting) {
   return 1;
 }
 
-QString LinkV102::aimChangedSince(const Aim& was) const {
-  return was.port != port_.portName() ? text::kNotSentPortChanged : text::kNotSentAddressChanged;
-}
-
 void LinkV102::notSent(const QString& name, const QString& why) {
   const QString line = text::notSent(name, why);
   v_.log.add(line);
@@ -271,9 +267,9 @@ void LinkV102::Timer7Timer() {
     // by now, not the one it was clicked for.
     if (next.click->putBack) next.click->putBack();
     if (next.command)
-      CommandNotSent(next.click->name, aimChangedSince(next.aim));
+      CommandNotSent(next.click->name, aimChange(next.aim, aim()));
     else
-      notSent(next.click->name, aimChangedSince(next.aim));
+      notSent(next.click->name, aimChange(next.aim, aim()));
   } else {
     QScopedValueRollback replay(replaying_, true);
     next.handler();

@@ -27,6 +27,7 @@
 // shown before it, and polling then waits for the status tab.
 #pragma once
 #include "edition_v102/link_state_v102.h"
+#include "link/aim.h"
 #include "link/link_state.h"
 #include "link/link_views.h"
 #include "platform/serial_port.h"
@@ -63,12 +64,6 @@ public:
     CommandGroups& groups;
   };
 
-  // Where a request sent now goes.
-  struct Aim {
-    QString port;
-    uint8_t address = 0;
-    friend bool operator==(const Aim&, const Aim&) = default;
-  };
   // A user's click that may have to wait: the control it came from and the
   // name the log gives it should it not be sent.
   struct Click {
@@ -121,10 +116,8 @@ public:
   int BeginRequest(Handler self);
   // A reply is on its way, or a request is waiting for the line.
   bool LineBusy() const;
+  // Where a request sent now goes.
   Aim aim() const { return {port_.portName(), s_.DeviceAddress}; }
-  // How the panel in use differs from the one a click was aimed at, as the
-  // log tells it.
-  QString aimChangedSince(const Aim& was) const;
   // A status-tab command given up before it was sent, the panel it was aimed
   // at no longer in use: the log says so, and the groups and polling held
   // for it carry on.

@@ -10,11 +10,12 @@ BootloaderTransfer::BootloaderTransfer(ModbusLink& link, TimerFactory& clock, Ex
                                        TransferEvents& events)
     : link_(link), clock_(clock), s_(link.state()), log_(log), panels_(panels), events_(events) {
   // The step sends its frame itself: a boot-loader frame is no MODBUS request.
-  link_.setStep(lmUpgrade, {[this]() -> std::optional<Request> {
+  link_.setStep(lmUpgrade, {.request = [this]() -> std::optional<Request> {
                               SendUpgradeStepFrame();
                               return std::nullopt;
                             },
-                            lmUpgrade, 0, false, true});
+                            .next = lmUpgrade,
+                            .followsLink = true});
   link_.setFailureHandler(lmUpgrade, [this](Failure) { stepFailed(); });
   link_.setReplyInterceptor([this] { return HandleBootloaderAck() == kAckTaken; });
 }
@@ -26,9 +27,6 @@ void BootloaderTransfer::start(std::unique_ptr<FirmwareImage> image) {
   s_.UpgradeErrorCount = 0;
   forgetSendings();
   events_.transferStarted(stepCount() - 1);
-  // A click parked behind an earlier reply would replay into the transfer and
-  // replace it; the pages it would have written are disabled from here on.
-  link_.dropParkedCommand();
   // A step timer a just-stopped sequence left running would resend the first
   // page while its acknowledgement is still awaited.
   link_.Timer_Programm().setEnabled(false);

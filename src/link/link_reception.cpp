@@ -48,7 +48,7 @@ void ModbusLink::Timer_RxTimer() {
   } else if (s_.LinkMode != lmIdle) {
     timerProgramm_->setEnabled(true);
   }
-  if (s_.CommandDeferred == 0 && !timerWait_->enabled() && !timerProgramm_->enabled()) showNotes();
+  showNotesIfNothingFollows();
 }
 
 void ModbusLink::exchangeFailed(Failure failure) {

@@ -5,6 +5,7 @@
 // editions comes in from outside: the rules for failed exchanges, and the
 // decoders, acknowledgements and sequence steps their modules register.
 #pragma once
+#include "link/aim.h"
 #include "link/frames.h"
 #include "link/link_state.h"
 #include "link/link_views.h"
@@ -138,9 +139,6 @@ public:
   // reply is awaited or arriving; a click meanwhile is parked and replayed
   // once that reply has been handled, a step waits for it.
   int BeginCommand(Handler self, const QString& what = {});
-  // A parked command is called off: it is not replayed, the link lets go of
-  // its handler, and the log tells it was not sent.
-  void dropParkedCommand();
   void Timer_ProgrammTimer();
   // What names the sequence in the log when it ends unsent because the port
   // or the address has changed under it.
@@ -153,21 +151,12 @@ public:
   void endSearch(SearchEnd how);
 
 private:
-  // The panel a request is aimed at.
-  struct Aim {
-    QString port;
-    uint8_t address = 0;
-    friend bool operator==(const Aim&, const Aim&) = default;
-  };
   struct Parked {
     Handler self;
     QString what;
     Aim aim;
   };
   Aim aimNow() const { return {port_.portName(), s_.DeviceAddress}; }
-  // The log's words for a click or sequence aimed elsewhere than the link
-  // points now; empty while they agree.
-  QString aimChanged(const Aim& aim) const;
   void park(Handler self, const QString& what);
   // The parked click goes, for the click named by.
   void dropParked(const QString& by);
@@ -179,6 +168,7 @@ private:
   // Notes not yet shown go into the log: on top of the next exchange, or
   // after the last one when nothing more goes out.
   void showNotes();
+  void showNotesIfNothingFollows();
   void installSharedSteps();
   void installSharedDispatch();
   void exchangeFailed(Failure failure);

@@ -39,7 +39,7 @@ void ModbusLink::replayParked() {
   // A click belongs to the panel it was made for: an address write's echo,
   // a factory reset, the address box or another port since then would send
   // it to a panel nobody aimed it at.
-  if (const QString why = aimChanged(click.aim); !why.isEmpty()) {
+  if (const QString why = aimChange(click.aim, aimNow()); !why.isEmpty()) {
     noteNotSent(click.what, why);
   } else {
     click.self();
@@ -50,8 +50,7 @@ void ModbusLink::replayParked() {
   // of standing still.
   if (s_.LinkMode != lmIdle && s_.CommandDeferred == 0 && !timerRx_->enabled() && !timerProgramm_->enabled())
     timerProgramm_->setEnabled(true);
-  // Nothing more goes out for now: the notes follow the last exchange.
-  if (!timerRx_->enabled() && !timerProgramm_->enabled() && s_.CommandDeferred == 0) showNotes();
+  showNotesIfNothingFollows();
 }
 
 void ModbusLink::releaseParked() {
@@ -59,8 +58,6 @@ void ModbusLink::releaseParked() {
   s_.CommandDeferred = 0;
   timerWait_->setEnabled(true);
 }
-
-void ModbusLink::dropParkedCommand() { dropParked({}); }
 
 void ModbusLink::dropParked(const QString& by) {
   timerWait_->setEnabled(false);
@@ -80,13 +77,6 @@ bool ModbusLink::boundStepNext() const {
   return it != steps_.end() && it->second.bound;
 }
 
-QString ModbusLink::aimChanged(const Aim& aim) const {
-  const Aim now = aimNow();
-  if (now.port != aim.port) return text::kNotSentPortChanged;
-  if (now.address != aim.address) return text::kNotSentAddressChanged;
-  return {};
-}
-
 void ModbusLink::noteNotSent(const QString& what, const QString& why) {
   if (!what.isEmpty()) notes_.append(text::notSent(what, why));
 }
@@ -94,6 +84,12 @@ void ModbusLink::noteNotSent(const QString& what, const QString& why) {
 void ModbusLink::showNotes() {
   for (const QString& note : std::as_const(notes_)) v_.log.add(note);
   notes_.clear();
+}
+
+void ModbusLink::showNotesIfNothingFollows() {
+  // Nothing more goes out for now: the notes follow the last exchange.
+  if (!timerRx_->enabled() && !timerWait_->enabled() && !timerProgramm_->enabled() && s_.CommandDeferred == 0)
+    showNotes();
 }
 
 bool ModbusLink::enter(Handler self, int tests, const QString& what) {
@@ -129,7 +125,7 @@ void ModbusLink::Timer_ProgrammTimer() {
   }
   const Step step = it->second; // a step may replace the table entry it runs from
   if (!step.followsLink) {
-    if (const QString why = aimChanged(sequenceAim_); !why.isEmpty()) {
+    if (const QString why = aimChange(sequenceAim_, aimNow()); !why.isEmpty()) {
       noteNotSent(sequenceWhat_, why);
       abandonSequence();
       showNotes();
@@ -156,17 +152,21 @@ void ModbusLink::installSharedSteps() {
   const Request reload = Request::read(reg::kParameterBlock, rkParameters, true);
 
   setStep(lmUnlockWrite, {fixed(unlock), lmWriteTarget});
-  setStep(lmWriteTarget, {target(rkNone), lmIdle, 0, true});
+  setStep(lmWriteTarget, {.request = target(rkNone), .next = lmIdle, .bound = true});
   setStep(lmUnlockReset, {fixed(unlock), lmFactoryReset});
   // The reset word's echo switches both sides to the factory address and speed.
-  setStep(lmFactoryReset, {fixed(Request::write(reg::kFactoryReset, word::kFactoryReset, rkStatus)),
-                           lmReloadAfterReset, 500, true});
+  setStep(lmFactoryReset, {.request = fixed(Request::write(reg::kFactoryReset, word::kFactoryReset, rkStatus)),
+                           .next = lmReloadAfterReset,
+                           .pauseMs = 500,
+                           .bound = true});
   setStep(lmReloadAfterReset, {fixed(reload), lmIdle});
   setStep(lmWriteThenReload, {target(rkNone), lmReloadParameters});
   setStep(lmReloadParameters, {fixed(reload), lmIdle});
-  setStep(lmCyclicStatus,
-          {fixed(Request::read(reg::kStatusBlock, rkStatus, true)), lmCyclicStatus, 500, false, true});
-  setStep(lmSearch, {[this]() -> std::optional<Request> {
+  setStep(lmCyclicStatus, {.request = fixed(Request::read(reg::kStatusBlock, rkStatus, true)),
+                           .next = lmCyclicStatus,
+                           .pauseMs = 500,
+                           .followsLink = true});
+  setStep(lmSearch, {.request = [this]() -> std::optional<Request> {
                        if (s_.DeviceAddress >= 247) {
                          // Resumed after its last probe had been answered as a one-shot.
                          ReportLinkError(254);
@@ -176,18 +176,14 @@ void ModbusLink::installSharedSteps() {
                        v_.events.searchProgress(s_.DeviceAddress);
                        return Request::read(reg::kProbe, rkSearchProbe);
                      },
-                     lmSearch, 0, false, true});
+                     .next = lmSearch,
+                     .followsLink = true});
   // A failed probe is no find: the next probe follows. The end after the
   // last address is the end of transaction's, whatever the probe got back.
   setFailureHandler(lmSearch, [](Failure) {});
 }
 
 void ModbusLink::startSearch() {
-  // A click parked behind the reply the search now takes the line from was
-  // meant for the address in use before it; the search moves that address,
-  // and while it runs the click's own handler would refuse to send. It is
-  // dropped, not kept for later.
-  dropParkedCommand();
   s_.DeviceAddress = 0;
   startSequence(lmSearch, 5);
 }
